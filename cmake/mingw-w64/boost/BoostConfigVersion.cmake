@@ -1,0 +1,28 @@
+# The version of the headers that BoostConfig.cmake next to this file hands out.
+if(NOT DEFINED MINGW_BOOST_HEADERS OR NOT EXISTS "${MINGW_BOOST_HEADERS}/version.hpp")
+  set(PACKAGE_VERSION "unknown")
+  set(PACKAGE_VERSION_UNSUITABLE TRUE)
+  return()
+endif()
+
+file(STRINGS "${MINGW_BOOST_HEADERS}/version.hpp" _boost_version_line
+  REGEX "^#define[ \t]+BOOST_VERSION[ \t]+[0-9]+")
+string(REGEX REPLACE ".*BOOST_VERSION[ \t]+([0-9]+).*" "\\1" _boost_version "${_boost_version_line}")
+math(EXPR _boost_major "${_boost_version} / 100000")
+math(EXPR _boost_minor "${_boost_version} / 100 % 1000")
+math(EXPR _boost_patch "${_boost_version} % 100")
+set(PACKAGE_VERSION "${_boost_major}.${_boost_minor}.${_boost_patch}")
+unset(_boost_version_line)
+unset(_boost_version)
+unset(_boost_major)
+unset(_boost_minor)
+unset(_boost_patch)
+
+if(PACKAGE_VERSION VERSION_LESS PACKAGE_FIND_VERSION)
+  set(PACKAGE_VERSION_COMPATIBLE FALSE)
+else()
+  set(PACKAGE_VERSION_COMPATIBLE TRUE)
+  if(PACKAGE_VERSION VERSION_EQUAL PACKAGE_FIND_VERSION)
+    set(PACKAGE_VERSION_EXACT TRUE)
+  endif()
+endif()
