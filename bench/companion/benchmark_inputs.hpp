@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One input of the companion benchmark: a name for the row and the texts that each iteration
+// parses in turn (one text for the single inputs).
+struct benchmark_input {
+  std::string name;
+  std::vector<std::string> texts;
+};
+
+// The sample "42.5", a whole number, a whole number with a fraction, a negative decimal, a long
+// decimal, and a shuffled mix of all of them that the branch predictor cannot learn. The mix is
+// the same on every run and every platform: it comes from a fixed seed of std::mt19937, whose
+// output the standard fixes, and uses no standard distribution, whose output it does not.
+std::vector<benchmark_input> make_benchmark_inputs();
+
+// How many texts the mix holds: a power of two, so that the benchmark wraps around it with a mask.
+constexpr std::size_t mix_size = 4096;
