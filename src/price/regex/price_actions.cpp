@@ -1,9 +1,8 @@
 #include "price/regex/price_actions.hpp"
 
-#include <cmath>
-
 #include <boost/lexical_cast.hpp>
 #include <boost/throw_exception.hpp>
+#include <cmath>
 
 #include "price/checked_arithmetic.hpp"
 #include "price/price.hpp"

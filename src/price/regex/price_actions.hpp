@@ -1,10 +1,9 @@
 #pragma once
 
-#include <stdexcept>
-
 #include <boost/xpressive/regex_actions.hpp>
 #include <boost/xpressive/sub_match.hpp>
 #include <boost/xpressive/xpressive_fwd.hpp>
+#include <stdexcept>
 
 // The semantic actions of the regex price parser. Each one converts its sub-match with
 // boost::lexical_cast (a failed conversion throws boost::bad_lexical_cast) and scales it to units

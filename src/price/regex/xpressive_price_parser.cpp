@@ -13,6 +13,7 @@ using example::xpressive::direct;
 using example::xpressive::to_price;
 using xp::_;
 using xp::_d;
+using xp::before;
 using xp::blank;
 using xp::keep;
 using xp::s1;
@@ -36,23 +37,26 @@ auto const sign_xpr = boost::proto::deep_copy(xp::as_xpr('-')[negative = true] |
 // Each digit run is matched inside keep(): the zeros in front of it never give back more than the
 // run needs, so a long run of zeros is matched once per form instead of once per split between
 // the zeros and the digits. The digits captured are those without their leading zeros, or a single
-// 0 when they are all zeros.
+// 0 when they are all zeros. keep() saves every sub-match before it tries its operand, so a
+// look-ahead turns a non-digit away first.
 auto const fraction_xpr = boost::proto::deep_copy(
-    (keep(*leading_zero >> (s1 = +_d)) >> *blank >> '/' >> *blank >> keep(*leading_zero >> (s2 = +_d)))
-        [parsed_price = to_price(s1, s2)]);
+    (before(_d) >> keep(*leading_zero >> (s1 = +_d)) >> *blank >> '/' >> *blank >> before(_d) >>
+     keep(*leading_zero >> (s2 = +_d)))[parsed_price = to_price(s1, s2)]);
 
 // The decimal form keeps its leading zeros: its action converts the text as written.
 auto const decimal_xpr = boost::proto::deep_copy(
     (*_d >> '.' >> *_d >> !((xp::set = 'E', 'e', 'G', 'g') >> +_d))[parsed_price = to_price(_)]);
 
 // The whole-number digits have a capture of their own: the fraction after them overwrites s1.
-auto const whole_fraction_xpr = boost::proto::deep_copy(
-    (keep(*leading_zero >> (s3 = +_d)) >> +blank >> fraction_xpr)[parsed_price = to_price(s3, parsed_price)]);
+auto const whole_fraction_xpr =
+    boost::proto::deep_copy((before(_d) >> keep(*leading_zero >> (s3 = +_d)) >> +blank >>
+                             fraction_xpr)[parsed_price = to_price(s3, parsed_price)]);
 
-auto const whole_xpr = boost::proto::deep_copy(keep(*leading_zero >> (s1 = +_d))[parsed_price = direct(s1)]);
+auto const whole_xpr =
+    boost::proto::deep_copy((before(_d) >> keep(*leading_zero >> (s1 = +_d)))[parsed_price = direct(s1)]);
 
-xp::sregex const price_regex =
-    *blank >> !sign_xpr >> (decimal_xpr | whole_fraction_xpr | fraction_xpr | whole_xpr) >> *space;
+xp::sregex const price_regex = *blank >> !sign_xpr >>
+                               (decimal_xpr | whole_fraction_xpr | fraction_xpr | whole_xpr) >> *space;
 
 }  // namespace
 

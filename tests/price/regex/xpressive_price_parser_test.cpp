@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/lexical_cast.hpp>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <boost/lexical_cast.hpp>
 
 #include "price/regex/price_actions.hpp"
 
