@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target with clang++ and runs it for a minute on the seed corpus. A crash,
+# a sanitizer report, a disagreement between the parsers or a slow input fails the stage; the
+# input is then left in build/ci-fuzz/ as crash-* or timeout-*.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+packages=(clang-14 libfuzzer-14-dev)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq -o DPkg::Lock::Timeout=600
+  apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+build=build/ci-fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPRICE_BUILD_FUZZERS=ON -DPRICE_BUILD_TESTS=OFF -DPRICE_BUILD_COMPANION=OFF >/dev/null
+cmake --build "$build" --target price_fuzzer
+
+# New inputs go to the first folder, so the committed seeds stay as they are.
+rm -rf "$build/corpus"
+mkdir -p "$build/corpus"
+cd "$build"
+./fuzz/price_fuzzer -max_total_time=60 -max_len=512 -timeout=10 -rss_limit_mb=2048 \
+  -dict=../../fuzz/price.dict -print_final_stats=1 corpus ../../fuzz/corpus

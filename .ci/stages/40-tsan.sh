@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# ThreadSanitizer build of the test that parses from several threads at once (the inline entry
+# that keeps its value in the caller's frame, and one grammar shared by all threads). Any report
+# fails the stage.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan
+ctest --preset tsan

@@ -1,0 +1,147 @@
+// Feeds every input to the four price parsers and checks that they agree with one another.
+// Besides what the sanitizers catch, a disagreement aborts with a message; fuzz/README.md says
+// what is compared and what is left out.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include <boost/lexical_cast.hpp>
+
+#include "price/expression/price_grammar.hpp"
+#include "price/expression/quick_price_parsers.hpp"
+#include "price/price.hpp"
+#include "price/regex/price_actions.hpp"
+#include "price/regex/xpressive_price_parser.hpp"
+
+#include "common_notation.hpp"
+
+namespace {
+
+// What the parsers gave for the current input, printed with a failure.
+std::string results_so_far;
+
+void fail(char const* what, std::string const& text) {
+  std::fprintf(stderr, "price_fuzzer: %s\n  text (%zu bytes): \"", what, text.size());
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      std::fputc(c, stderr);
+    } else {
+      std::fprintf(stderr, "\\x%02x", c);
+    }
+  }
+  std::fprintf(stderr, "\"\n  %s\n", results_so_far.c_str());
+  std::abort();
+}
+
+void check(bool condition, char const* what, std::string const& text) {
+  if (!condition) {
+    fail(what, text);
+  }
+}
+
+std::string describe(bool ok, price result) { return ok ? "true " + std::to_string(result) : "false"; }
+
+enum class regex_outcome { price, bad_lexical_cast, out_of_range };
+
+struct regex_reading {
+  regex_outcome outcome;
+  price value;
+};
+
+regex_reading read_with_regex(std::string const& text) {
+  try {
+    return {regex_outcome::price, parse_xpressive(text)};
+  } catch (boost::bad_lexical_cast const&) {
+    return {regex_outcome::bad_lexical_cast, 0};
+  } catch (example::xpressive::price_out_of_range const&) {
+    return {regex_outcome::out_of_range, 0};
+  } catch (std::exception const& e) {
+    fail(e.what(), text);
+  } catch (...) {
+    fail("parse_xpressive threw something that is not a std::exception", text);
+  }
+  return {};
+}
+
+// Distinct values that no parser writes on failure, so a result that was touched shows.
+constexpr price untouched_quick = 0x0123456789abcdef;
+constexpr price untouched_quick_new = -0x0123456789abcdef;
+constexpr price untouched_grammar = 0x7edcba9876543210;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+  static price_grammar const grammar;
+
+  std::string const text(reinterpret_cast<char const*>(data), size);
+  char const* const first = text.data();
+  char const* const last = first + text.size();
+
+  // parse_spirit_quick keeps its value in static storage, so it is called on both sides of
+  // parse_spirit_quick_new: the second call must not see anything the others left behind.
+  price quick = untouched_quick;
+  bool const quick_ok = parse_spirit_quick(first, last, quick);
+  price quick_new = untouched_quick_new;
+  bool const quick_new_ok = parse_spirit_quick_new(first, last, quick_new);
+  price quick_again = untouched_quick;
+  bool const quick_again_ok = parse_spirit_quick(first, last, quick_again);
+
+  results_so_far = "parse_spirit_quick: " + describe(quick_ok, quick) +
+                   ", parse_spirit_quick_new: " + describe(quick_new_ok, quick_new) +
+                   ", parse_spirit_quick again: " + describe(quick_again_ok, quick_again);
+  check(quick_ok == quick_new_ok, "parse_spirit_quick and parse_spirit_quick_new disagree on success", text);
+  check(quick_ok == quick_again_ok, "parse_spirit_quick gives another answer when called again", text);
+  if (quick_ok) {
+    check(quick == quick_new, "parse_spirit_quick and parse_spirit_quick_new give different prices", text);
+    check(quick == quick_again, "parse_spirit_quick gives another price when called again", text);
+  } else {
+    check(quick == untouched_quick && quick_again == untouched_quick,
+          "parse_spirit_quick changed its result although it failed", text);
+    check(quick_new == untouched_quick_new, "parse_spirit_quick_new changed its result although it failed",
+          text);
+  }
+
+  char const* cursor = first;
+  price by_grammar = untouched_grammar;
+  bool const grammar_ok = parse_spirit_grammar(cursor, last, grammar, by_grammar);
+  results_so_far += ", parse_spirit_grammar: " + describe(grammar_ok, by_grammar) + " stopping at " +
+                    std::to_string(cursor - first);
+  check(cursor >= first && cursor <= last, "parse_spirit_grammar moved first out of the text", text);
+  if (!grammar_ok) {
+    check(by_grammar == untouched_grammar, "parse_spirit_grammar changed its result although it failed",
+          text);
+  }
+  check(quick_ok == (grammar_ok && cursor == last),
+        "the inline entries accept the text exactly when the grammar reads all of it: not so", text);
+  if (quick_ok) {
+    check(quick == by_grammar, "the grammar and the inline entries give different prices", text);
+  }
+
+  regex_reading const by_regex = read_with_regex(text);
+  results_so_far += ", parse_xpressive: ";
+  switch (by_regex.outcome) {
+    case regex_outcome::price:
+      results_so_far += std::to_string(by_regex.value);
+      break;
+    case regex_outcome::bad_lexical_cast:
+      results_so_far += "bad_lexical_cast";
+      break;
+    case regex_outcome::out_of_range:
+      results_so_far += "price_out_of_range";
+      break;
+  }
+  if (in_common_notation(text)) {
+    // On these texts the regex actions fail exactly where the Qi pieces do not match: a number
+    // too large for its conversion or a price outside the 64-bit range.
+    check(quick_ok == (by_regex.outcome == regex_outcome::price),
+          "a text both techniques read is accepted by one and rejected by the other", text);
+    if (quick_ok) {
+      check(quick == by_regex.value, "the regex and the Qi parsers give different prices", text);
+    }
+  }
+  return 0;
+}
