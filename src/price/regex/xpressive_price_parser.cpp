@@ -72,3 +72,18 @@ price parse_xpressive(std::string const& text) {
   // Every action yields a price of 0 or more, so the negation cannot overflow.
   return is_negative ? -accumulator : accumulator;
 }
+
+bool try_parse_xpressive(std::string const& text, price& result) {
+  bool is_negative = false;
+  long long accumulator = 0;
+  price_match.let(parsed_price = accumulator).let(negative = is_negative);
+  try {
+    if (!xp::regex_match(text, price_match, price_regex)) {
+      return false;
+    }
+  } catch (example::xpressive::zero_denominator const&) {
+    return false;
+  }
+  result = is_negative ? -accumulator : accumulator;
+  return true;
+}

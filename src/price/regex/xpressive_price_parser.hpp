@@ -10,3 +10,7 @@
 // not fit in 64 bits.
 // Not reentrant: every call shares one match-results object; call it from one thread at a time.
 price parse_xpressive(std::string const& text);
+
+// As parse_xpressive, for callers that must tell a price of 0 from a text that is no price:
+// returns false and leaves `result` alone when the text does not match or a denominator is 0.
+bool try_parse_xpressive(std::string const& text, price& result);
