@@ -1,19 +1,25 @@
 #pragma once
 
-#if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>
+#if !defined(__GNUC__) && !defined(__clang__)
+#include <atomic>
 #endif
 
 // Makes the optimiser believe that `value` is read, so that the call producing it cannot be
-// dropped or merged with the next one. It emits no instruction.
+// dropped as dead code. It does not stop an optimiser that sees a call is pure from hoisting it
+// out of a loop; the measured entries escape that because they are out of line and write their
+// results. The barrier itself emits no instruction with GCC and Clang (clang-cl included); the value
+// may have to be stored to memory first.
 template <class T>
 inline void keep_alive(T const& value) noexcept {
 #if defined(__GNUC__) || defined(__clang__)
-  asm volatile("" : : "r"(&value) : "memory");
+  __asm__ __volatile__("" : : "r"(&value) : "memory");
 #else
-  // Store the address where the optimiser cannot see who reads it.
-  static void const* volatile sink;
-  sink = &value;
-  _ReadWriteBarrier();
+  // MSVC has no inline assembly on x64. The address escapes into a volatile object, which the
+  // optimiser must write, and no memory access may move across the fence that follows, so the
+  // value must be in place here. A local rather than a static sink: callers on several threads
+  // would race on a shared one. std::atomic_signal_fence is the compiler-only barrier that
+  // replaces the deprecated _ReadWriteBarrier.
+  [[maybe_unused]] void const* volatile escaped = &value;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 #endif
 }

@@ -38,7 +38,9 @@ constexpr std::int64_t nanoseconds_per_second = 1000000000;
 
 bool system_performance_counter::query_counter(std::int64_t& count) noexcept {
   timespec now;
-  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) {
+  // A count of nanoseconds beyond 2^63 (292 years of uptime) would overflow: report a failure.
+  if (clock_gettime(CLOCK_MONOTONIC, &now) != 0 || now.tv_sec < 0 ||
+      now.tv_sec > (INT64_MAX - (nanoseconds_per_second - 1)) / nanoseconds_per_second) {
     return false;
   }
   count = static_cast<std::int64_t>(now.tv_sec) * nanoseconds_per_second + now.tv_nsec;
