@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <charconv>
 #include <cstdlib>
 #include <system_error>
@@ -62,133 +63,147 @@ bool parse_notation(char const* first, char const* last, price& result) {
   return true;
 }
 
-// Digits by hand, decimals from their exact value.
-struct hand_written_numbers {
-  // [+-]digits as a signed 64-bit integer; fails without digits or on overflow.
-  static bool integer(char const*& p, char const* last, price& value) {
-    char const* q = p;
-    bool const negative = q != last && *q == '-';
-    if (q != last && (*q == '+' || *q == '-')) {
-      ++q;
-    }
-    if (q == last || !is_digit(*q)) {
+// [+-]digits as a signed 64-bit integer, as Qi's long_long reads it; fails without digits or on
+// overflow.
+bool read_integer(char const*& p, char const* last, price& value) {
+  char const* q = p;
+  bool const negative = q != last && *q == '-';
+  if (q != last && (*q == '+' || *q == '-')) {
+    ++q;
+  }
+  if (q == last || !is_digit(*q)) {
+    return false;
+  }
+  price v = 0;
+  for (; q != last && is_digit(*q); ++q) {
+    int const digit = *q - '0';
+    // Accumulating with the sign reaches the most negative price as well.
+    if (!checked_multiply(v, 10, v) || !checked_add(v, negative ? -digit : digit, v)) {
       return false;
     }
-    price v = 0;
-    for (; q != last && is_digit(*q); ++q) {
-      int const digit = *q - '0';
-      // Accumulating with the sign reaches the most negative price as well.
-      if (!checked_multiply(v, 10, v) || !checked_add(v, negative ? -digit : digit, v)) {
-        return false;
-      }
+  }
+  p = q;
+  value = v;
+  return true;
+}
+
+// The largest whole number whose price fits in 64 bits.
+constexpr std::uint64_t largest_whole = 57646075230342;
+
+// The units that the digits after the first four decimals add: a unit is 1/160000 = 16/10^5 of
+// the currency unit, so `next_five` / 10^5 of a decimal is next_five * 16 / 10^5 units. Its
+// remainder is a multiple of 16, as is the half at 50000, so later digits, adding less than 16,
+// can never carry it across the half: the four decimals and these five settle the price.
+price units_of_next_five(price next_five) {
+  price const sixteenths = next_five * 16;
+  return sixteenths / 100000 + (sixteenths % 100000 >= 50000 ? 1 : 0);
+}
+
+// A decimal with an exponent, or with more whole digits than the quick path holds: the digits
+// are read as one run in which the exponent moves the point.
+bool exact_decimal(char const* whole_begin, char const* whole_end, char const* fraction_begin,
+                   char const* fraction_end, std::ptrdiff_t exponent, price& magnitude) {
+  std::ptrdiff_t const whole_digits = whole_end - whole_begin;
+  std::ptrdiff_t const digits = whole_digits + (fraction_end - fraction_begin);
+  auto digit_at = [&](std::ptrdiff_t i) -> int {
+    if (i < 0 || i >= digits) {
+      return 0;
     }
-    p = q;
-    value = v;
+    return (i < whole_digits ? whole_begin[i] : fraction_begin[i - whole_digits]) - '0';
+  };
+  std::ptrdiff_t leading = 0;
+  while (leading < digits && digit_at(leading) == 0) {
+    ++leading;
+  }
+  if (leading == digits) {
+    magnitude = 0;
     return true;
   }
+  std::ptrdiff_t const point = whole_digits + exponent;
+  if (point - leading > 19) {
+    return false;
+  }
+  price whole = 0;
+  for (std::ptrdiff_t i = leading; i < point; ++i) {
+    if (!checked_multiply(whole, 10, whole) || !checked_add(whole, digit_at(i), whole)) {
+      return false;
+    }
+  }
+  price first_four = 0;
+  for (std::ptrdiff_t i = point; i < point + 4; ++i) {
+    first_four = first_four * 10 + digit_at(i);
+  }
+  price next_five = 0;
+  for (std::ptrdiff_t i = point + 4; i < point + 9; ++i) {
+    next_five = next_five * 10 + digit_at(i);
+  }
+  return checked_multiply(whole, price_scale, magnitude) &&
+         checked_add(magnitude, first_four * 16 + units_of_next_five(next_five), magnitude);
+}
 
-  // [+-]digits[.digits][(e|E)[+-]digits], at least one mantissa digit, rounded to the nearest
-  // price with halves away from zero. A unit is 1/160000 = 16/10^5 of the currency unit and every
-  // multiple of 1/16 of a unit has at most five decimals more, so the four decimals after the
-  // point and the five after them settle the price exactly; later digits cannot move it.
-  static bool decimal(char const*& p, char const* last, price& value) {
-    char const* q = p;
-    bool const negative = q != last && *q == '-';
-    if (q != last && (*q == '+' || *q == '-')) {
-      ++q;
+// The decimal after its whole digits, from the '.' at `p`: the fraction digits, an optional
+// exponent ((e|E)[+-]digits), rounded to the nearest price with halves away from zero.
+bool read_decimal(char const*& p, char const* last, char const* whole_begin, std::uint64_t whole,
+                  bool negative, price& value) {
+  char const* const whole_end = p;
+  char const* const fraction_begin = ++p;
+  while (p != last && is_digit(*p)) {
+    ++p;
+  }
+  char const* const fraction_end = p;
+  if (whole_begin == whole_end && fraction_begin == fraction_end) {
+    return false;
+  }
+  price magnitude = 0;
+  if (p != last && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool const exponent_negative = p != last && *p == '-';
+    if (p != last && (*p == '+' || *p == '-')) {
+      ++p;
     }
-    char const* const whole_begin = q;
-    while (q != last && is_digit(*q)) {
-      ++q;
-    }
-    char const* const whole_end = q;
-    char const* fraction_begin = q;
-    char const* fraction_end = q;
-    if (q != last && *q == '.') {
-      fraction_begin = ++q;
-      while (q != last && is_digit(*q)) {
-        ++q;
-      }
-      fraction_end = q;
-    }
-    if (whole_begin == whole_end && fraction_begin == fraction_end) {
+    if (p == last || !is_digit(*p)) {
       return false;
     }
     std::ptrdiff_t exponent = 0;
-    if (q != last && (*q == 'e' || *q == 'E')) {
-      char const* e = q + 1;
-      bool const exponent_negative = e != last && *e == '-';
-      if (e != last && (*e == '+' || *e == '-')) {
-        ++e;
-      }
-      if (e == last || !is_digit(*e)) {
-        return false;
-      }
-      for (; e != last && is_digit(*e); ++e) {
-        // Past 10^6 every digit lies outside the price range or below the last decimal.
-        if (exponent < 1000000) {
-          exponent = exponent * 10 + (*e - '0');
-        }
-      }
-      q = e;
-      if (exponent_negative) {
-        exponent = -exponent;
+    for (; p != last && is_digit(*p); ++p) {
+      // Past 10^6 every digit lies outside the price range or below the last unit.
+      if (exponent < 1000000) {
+        exponent = exponent * 10 + (*p - '0');
       }
     }
-
-    // The mantissa's digits as one run, whole digits then fraction digits; `point` is the index
-    // where the whole part ends once the exponent has moved the point.
-    std::ptrdiff_t const whole_digits = (whole_end - whole_begin);
-    std::ptrdiff_t const digits = whole_digits + (fraction_end - fraction_begin);
-    auto digit_at = [&](std::ptrdiff_t i) -> int {
-      if (i < 0 || i >= digits) {
-        return 0;
-      }
-      return (i < whole_digits ? whole_begin[i] : fraction_begin[i - whole_digits]) - '0';
-    };
-    std::ptrdiff_t leading = 0;
-    while (leading < digits && digit_at(leading) == 0) {
-      ++leading;
-    }
-    if (leading == digits) {
-      p = q;
-      value = 0;
-      return true;
-    }
-    std::ptrdiff_t const point = whole_digits + exponent;
-    if (point - leading > 19) {
+    if (!exact_decimal(whole_begin, whole_end, fraction_begin, fraction_end,
+                       exponent_negative ? -exponent : exponent, magnitude)) {
       return false;
     }
-
-    price whole = 0;
-    for (std::ptrdiff_t i = leading; i < point; ++i) {
-      if (!checked_multiply(whole, 10, whole) || !checked_add(whole, digit_at(i), whole)) {
-        return false;
-      }
+  } else {
+    if (whole > largest_whole) {
+      return false;
     }
+    // The four decimals that make whole units of 16, and the five after them; missing digits
+    // are zeros.
+    static constexpr price powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000};
+    char const* digit = fraction_begin;
     price first_four = 0;
-    for (std::ptrdiff_t i = point; i < point + 4; ++i) {
-      first_four = first_four * 10 + digit_at(i);
+    int count = 0;
+    for (; count != 4 && digit != fraction_end; ++count) {
+      first_four = first_four * 10 + (*digit++ - '0');
     }
+    first_four *= powers_of_ten[4 - count];
     price next_five = 0;
-    for (std::ptrdiff_t i = point + 4; i < point + 9; ++i) {
-      next_five = next_five * 10 + digit_at(i);
+    if (digit != fraction_end) {
+      for (count = 0; count != 5 && digit != fraction_end; ++count) {
+        next_five = next_five * 10 + (*digit++ - '0');
+      }
+      next_five *= powers_of_ten[5 - count];
     }
-    // next_five / 10^5 of a decimal is next_five * 16 / 10^5 units: a whole part below 16 and a
-    // remainder that is a multiple of 16, so it is at least half only if it reaches 50000 itself.
-    price const sixteenths = next_five * 16;
-    price const extra = sixteenths / 100000 + (sixteenths % 100000 >= 50000 ? 1 : 0);
-
-    price magnitude = 0;
-    if (!checked_multiply(whole, price_scale, magnitude) ||
-        !checked_add(magnitude, first_four * 16 + extra, magnitude)) {
+    if (!checked_add(static_cast<price>(whole) * price_scale, first_four * 16 + units_of_next_five(next_five),
+                     magnitude)) {
       return false;
     }
-    p = q;
-    value = negative ? -magnitude : magnitude;
-    return true;
   }
-};
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
 
 // std::from_chars reads neither a '+' nor a blank; the sign is taken here so that the same
 // texts are read as by the other parsers.
@@ -231,7 +246,7 @@ char const* skip_blanks(char const* p) {
 // before a number here.
 bool starts_number(char const* p) { return *p != '\0' && *p != '\n' && *p != '\v' && *p != '\f' && *p != '\r'; }
 
-bool read_integer(char const*& p, price& value) {
+bool read_c_integer(char const*& p, price& value) {
   if (!starts_number(p)) {
     return false;
   }
@@ -248,8 +263,51 @@ bool read_integer(char const*& p, price& value) {
 
 }  // namespace
 
+// One pass: the whole digits are read once, and a '.' after them turns them into a decimal.
 bool parse_hand_written(char const* first, char const* last, price& result) {
-  return parse_notation<hand_written_numbers>(first, last, result);
+  char const* p = skip_blanks(first, last);
+  bool const negative = p != last && *p == '-';
+  if (p != last && (*p == '+' || *p == '-')) {
+    ++p;
+  }
+  char const* const whole_begin = p;
+  std::uint64_t whole = 0;
+  for (; p != last && is_digit(*p); ++p) {
+    // Saturates far above the largest whole number a price holds, and far below overflow.
+    if (whole <= largest_whole) {
+      whole = whole * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  price value = 0;
+  if (p != last && *p == '.') {
+    if (!read_decimal(p, last, whole_begin, whole, negative, value)) {
+      return false;
+    }
+  } else {
+    if (p == whole_begin || whole > largest_whole) {
+      return false;
+    }
+    price const magnitude = static_cast<price>(whole) * price_scale;
+    value = negative ? -magnitude : magnitude;
+    p = skip_blanks(p, last);
+    // Only a fraction may follow; it has to be all there, and its quotient is truncated.
+    if (p != last) {
+      price numerator = 0;
+      price denominator = 0;
+      price part = 0;
+      if (!read_integer(p, last, numerator) || (p = skip_blanks(p, last)) == last || *p != '/' ||
+          !read_integer(p = skip_blanks(p + 1, last), last, denominator) ||
+          !checked_multiply(numerator, price_scale, part) || !checked_divide(part, denominator, part) ||
+          !checked_add(value, part, value)) {
+        return false;
+      }
+    }
+  }
+  if (skip_blanks(p, last) != last) {
+    return false;
+  }
+  result = value;
+  return true;
 }
 
 bool parse_from_chars(char const* first, char const* last, price& result) {
@@ -261,7 +319,7 @@ bool parse_strtod(char const* text, price& result) {
   price value = 0;
   char const* after_whole = p;
   price whole = 0;
-  if (read_integer(after_whole, whole) && *skip_blanks(after_whole) != '.') {
+  if (read_c_integer(after_whole, whole) && *skip_blanks(after_whole) != '.') {
     if (!checked_multiply(whole, price_scale, value)) {
       return false;
     }
@@ -270,8 +328,8 @@ bool parse_strtod(char const* text, price& result) {
     price numerator = 0;
     price denominator = 0;
     price part = 0;
-    if (read_integer(q, numerator) && *(q = skip_blanks(q)) == '/' &&
-        read_integer(q = skip_blanks(q + 1), denominator) && checked_multiply(numerator, price_scale, part) &&
+    if (read_c_integer(q, numerator) && *(q = skip_blanks(q)) == '/' &&
+        read_c_integer(q = skip_blanks(q + 1), denominator) && checked_multiply(numerator, price_scale, part) &&
         checked_divide(part, denominator, part) && checked_add(value, part, value)) {
       p = q;
     }

@@ -5,6 +5,7 @@
 
 #include <boost/core/demangle.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -291,6 +292,16 @@ int main(int argc, char** argv) {
                                  }
                                })
       ->ComputeStatistics("cv", coefficient_of_variation, benchmark::StatisticUnit::kPercentage);
+
+  // The first row would otherwise be measured on a cold processor: on our machines it came out
+  // twice as slow as the same row measured later. Half a second of parsing first.
+  auto const warm_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < warm_until) {
+    for (text_range const& text : texts.back()) {
+      outcome const result = quick_new.check(text, *grammar);
+      benchmark::DoNotOptimize(result);
+    }
+  }
 
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
