@@ -7,7 +7,9 @@
 
 namespace price_expression {
 
-// The library's real-number policies with three changes, all off the path of an ordinary number:
+// The library's real-number policies with four changes, all off the path of an ordinary number:
+// - Leading zeros are skipped however many there are. The library skips at most 17 and counts
+//   the rest as digits beyond a double's precision, which scale 000...0.5 out of range.
 // - An exponent letter without digits (42.e, .5E+) makes the number fail. The library would read
 //   42. and leave the letter behind.
 // - Exponents and digit counts saturate, so that the library's int arithmetic on them
@@ -20,6 +22,19 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
 
   static constexpr int exponent_limit = 100000000;
   static constexpr int digit_count_limit = 10000000;
+
+  template <class Iterator, class Attribute>
+  static bool parse_n(Iterator& first, Iterator const& last, Attribute& value) {
+    Iterator const start = first;
+    while (first != last && *first == '0') {
+      ++first;
+    }
+    if (first != start && (first == last || !is_digit(*first))) {
+      value = 0;
+      return true;
+    }
+    return base::parse_n(first, last, value);
+  }
 
   template <class Iterator>
   static std::size_t ignore_excess_digits(Iterator& first, Iterator const& last) {

@@ -60,9 +60,8 @@ TEST(QiAllocations, NoneInAnyQiParse) {
 
 TEST(QiAllocations, TheCounterSeesAllocations) {
   std::size_t const before = allocation_count;
-  std::string const* text = new std::string(100, 'x');
-  delete text;
-  EXPECT_GE(allocation_count - before, 2u);
+  std::string const text(100, 'x');
+  EXPECT_EQ(allocation_count - before, 1u);
 }
 
 }  // namespace
