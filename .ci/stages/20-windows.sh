@@ -7,8 +7,8 @@ cd "$(dirname "$0")/../.."
 # The posix thread model is needed for std::mutex. The g++-mingw-w64-x86-64 metapackage would
 # switch the default compiler to the win32 model, so only the posix compiler is installed and it
 # is called by name in the toolchain file. Without --no-install-recommends wine pulls in about a
-# hundred desktop packages.
-packages=(g++-mingw-w64-x86-64-posix wine64 wine)
+# hundred desktop packages. GoogleTest is built from Debian's sources for the target.
+packages=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
@@ -58,7 +58,7 @@ expected=(
 mapfile -t lines <"$report"
 # A last byte other than a newline would be a line cut short.
 if ((${#lines[@]} != ${#expected[@]})) || [[ -n "$(tail -c 1 "$report")" ]]; then
-  echo "expected ${#expected[@]} complete lines, got ${#lines[@]}" >&2
+  echo "expected ${#expected[@]} lines, each ended by a newline; got ${#lines[@]}" >&2
   exit 1
 fi
 for index in "${!expected[@]}"; do
