@@ -6,10 +6,10 @@
 #include <boost/core/demangle.hpp>
 
 #include <chrono>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,17 +77,19 @@ void each_iteration(benchmark::State& state, std::vector<text_range> const& text
   }
 }
 
-// A row whose parser takes the text as a range, as the inline Qi entries do.
-technique range_entry(char const* name, bool (*parse)(char const*, char const*, price&)) {
+// A row whose parser takes the text as a range, as the inline Qi entries do. The parser is a
+// template argument, so that the loop calls it directly, as the driver does, not through a pointer.
+template <bool (*parse)(char const*, char const*, price&)>
+technique range_entry(char const* name) {
   return {name,
-          [parse](text_range const& text, price_grammar const&) {
+          [](text_range const& text, price_grammar const&) {
             outcome result;
             result.accepted = parse(text.first, text.last, result.value);
             return result;
           },
-          [parse](benchmark::State& state, std::vector<text_range> const& texts, price_grammar const&) {
+          [](benchmark::State& state, std::vector<text_range> const& texts, price_grammar const&) {
             price result = 0;
-            each_iteration(state, texts, [&](text_range const& text) {
+            each_iteration(state, texts, [&result](text_range const& text) {
               bool const parsed = parse(text.first, text.last, result);
               benchmark::DoNotOptimize(parsed);
               benchmark::DoNotOptimize(result);
@@ -97,12 +99,12 @@ technique range_entry(char const* name, bool (*parse)(char const*, char const*, 
 
 std::vector<technique> techniques() {
   std::vector<technique> all;
-  all.push_back(range_entry("hand_written", parse_hand_written));
-  all.push_back(range_entry("from_chars", parse_from_chars));
-  all.push_back(range_entry("spirit_x3", parse_spirit_x3));
+  all.push_back(range_entry<parse_hand_written>("hand_written"));
+  all.push_back(range_entry<parse_from_chars>("from_chars"));
+  all.push_back(range_entry<parse_spirit_x3>("spirit_x3"));
   // The four entries are called as the driver calls them.
-  all.push_back(range_entry("parse_spirit_quick", parse_spirit_quick));
-  all.push_back(range_entry("parse_spirit_quick_new", parse_spirit_quick_new));
+  all.push_back(range_entry<parse_spirit_quick>("parse_spirit_quick"));
+  all.push_back(range_entry<parse_spirit_quick_new>("parse_spirit_quick_new"));
   all.push_back({"parse_spirit_grammar",
                  [](text_range const& text, price_grammar const& grammar) {
                    outcome result;
@@ -185,22 +187,19 @@ std::string check_row(technique const& candidate, technique const& quick, techni
   return {};
 }
 
-// The sample standard deviation over the mean, as the library computes its own stddev.
-double coefficient_of_variation(std::vector<double> const& values) {
-  if (values.size() < 2) {
-    return 0.0;
+// The processor's name as the kernel reports it, for the record of where a figure was taken.
+std::string processor_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      std::size_t const colon = line.find(':');
+      if (colon != std::string::npos && colon + 2 <= line.size()) {
+        return line.substr(colon + 2);
+      }
+    }
   }
-  double sum = 0.0;
-  for (double value : values) {
-    sum += value;
-  }
-  double const mean = sum / static_cast<double>(values.size());
-  double squares = 0.0;
-  for (double value : values) {
-    squares += (value - mean) * (value - mean);
-  }
-  double const deviation = std::sqrt(squares / static_cast<double>(values.size() - 1));
-  return mean == 0.0 ? 0.0 : deviation / mean;
+  return "unknown";
 }
 
 bool has_flag(int argc, char** argv, char const* flag) {
@@ -215,8 +214,9 @@ bool has_flag(int argc, char** argv, char const* flag) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Repetitions by default, so that every row has a median and a spread; the console shows only
-  // the aggregates, a --benchmark_out file keeps every repetition for compare.py's U test.
+  // Repetitions by default, so that every row has a median and a coefficient of variation (the
+  // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
+  // repetition for compare.py's U test.
   std::vector<char*> arguments(argv, argv + argc);
   std::string repetitions = "--benchmark_repetitions=10";
   std::string min_time = "--benchmark_min_time=0.2";
@@ -238,9 +238,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-#ifdef __VERSION__
-  benchmark::AddCustomContext("compiler", __VERSION__);
+#if defined(__clang__)
+  benchmark::AddCustomContext("compiler", "clang " __clang_version__);
+#elif defined(__GNUC__)
+  benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
 #endif
+  benchmark::AddCustomContext("processor", processor_model());
   benchmark::AddCustomContext("build_flags", PRICE_COMPANION_BUILD_FLAGS);
 
   // Built once, before any row, as the driver builds it before its loop.
@@ -278,8 +281,7 @@ int main(int argc, char** argv) {
                                        return;
                                      }
                                      row.run(state, input_texts, *grammar);
-                                   })
-          ->ComputeStatistics("cv", coefficient_of_variation, benchmark::StatisticUnit::kPercentage);
+                                   });
     }
   }
 
@@ -290,8 +292,7 @@ int main(int argc, char** argv) {
                                  for (auto _ : state) {
                                    benchmark::DoNotOptimize(text);
                                  }
-                               })
-      ->ComputeStatistics("cv", coefficient_of_variation, benchmark::StatisticUnit::kPercentage);
+                               });
 
   // The first row would otherwise be measured on a cold processor: on our machines it came out
   // twice as slow as the same row measured later. Half a second of parsing first.
