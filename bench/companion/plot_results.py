@@ -69,10 +69,12 @@ def draw(context, techniques, inputs, rows, path):
     axes.set_xticks(range(len(inputs)))
     axes.set_xticklabels(inputs)
     axes.set_ylabel("ns per parse (median, log scale)")
-    axes.set_title("Price parsing, ns per parse by input (%s, %s)"
-                   % (context.get("compiler", "?"), context.get("build_flags", "?")))
+    axes.set_title("Price parsing, ns per parse by input\n%s, %s, %s"
+                   % (context.get("processor", "?"), context.get("compiler", "?"),
+                      context.get("build_flags", "?")))
     axes.grid(axis="y", which="both", alpha=0.3)
-    axes.legend(fontsize="small", ncol=2)
+    # Below the axes: inside, it would hide the tallest bars.
+    axes.legend(fontsize="small", ncol=4, loc="upper center", bbox_to_anchor=(0.5, -0.07))
     figure.tight_layout()
     figure.savefig(path, dpi=100)
 
