@@ -33,8 +33,9 @@ wineserver -p
 trap 'wineserver -k || true' EXIT
 wine wineboot --init </dev/null >/dev/null 2>&1
 
-# The report check runs the program under wine; a timeout guards against a hung wine.
-ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 300 </dev/null
+# A hung wine would otherwise hold each test for CTest's default 25 minutes. The slowest tests
+# take over a minute under wine, hence the margin.
+ctest --test-dir "$build_dir" -j "$(nproc)" --output-on-failure --timeout 600 </dev/null
 
 # The real program once more, outside CTest, so the log shows a Windows report. Wine writes CRLF.
 report="$build_dir/windows-report.txt"
