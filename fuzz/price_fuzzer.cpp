@@ -45,32 +45,43 @@ void check(bool condition, char const* what, std::string const& text) {
 
 std::string describe(bool ok, price result) { return ok ? "true " + std::to_string(result) : "false"; }
 
-enum class regex_outcome { price, bad_lexical_cast, out_of_range };
+enum class regex_outcome { returned, bad_lexical_cast, out_of_range };
 
-struct regex_reading {
-  regex_outcome outcome;
-  price value;
-};
-
-regex_reading read_with_regex(std::string const& text) {
-  try {
-    return {regex_outcome::price, parse_xpressive(text)};
-  } catch (boost::bad_lexical_cast const&) {
-    return {regex_outcome::bad_lexical_cast, 0};
-  } catch (example::xpressive::price_out_of_range const&) {
-    return {regex_outcome::out_of_range, 0};
-  } catch (std::exception const& e) {
-    fail(e.what(), text);
-  } catch (...) {
-    fail("parse_xpressive threw something that is not a std::exception", text);
+char const* name_of(regex_outcome outcome) {
+  switch (outcome) {
+    case regex_outcome::returned:
+      return "returned";
+    case regex_outcome::bad_lexical_cast:
+      return "bad_lexical_cast";
+    case regex_outcome::out_of_range:
+      return "price_out_of_range";
   }
-  return {};
+  return "?";
+}
+
+// Runs one of the regex entries; any exception but the two it documents ends the run.
+template <class Call>
+regex_outcome call_regex(char const* entry, Call const& call, std::string const& text) {
+  try {
+    call();
+    return regex_outcome::returned;
+  } catch (boost::bad_lexical_cast const&) {
+    return regex_outcome::bad_lexical_cast;
+  } catch (example::xpressive::price_out_of_range const&) {
+    return regex_outcome::out_of_range;
+  } catch (std::exception const& e) {
+    fail((std::string(entry) + " threw an exception it does not document: " + e.what()).c_str(), text);
+  } catch (...) {
+    fail((std::string(entry) + " threw something that is not a std::exception").c_str(), text);
+  }
+  return regex_outcome::returned;
 }
 
 // Distinct values that no parser writes on failure, so a result that was touched shows.
 constexpr price untouched_quick = 0x0123456789abcdef;
 constexpr price untouched_quick_new = -0x0123456789abcdef;
 constexpr price untouched_grammar = 0x7edcba9876543210;
+constexpr price untouched_regex = -0x7edcba9876543210;
 
 }  // namespace
 
@@ -121,26 +132,28 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     check(quick == by_grammar, "the grammar and the inline entries give different prices", text);
   }
 
-  regex_reading const by_regex = read_with_regex(text);
-  results_so_far += ", parse_xpressive: ";
-  switch (by_regex.outcome) {
-    case regex_outcome::price:
-      results_so_far += std::to_string(by_regex.value);
-      break;
-    case regex_outcome::bad_lexical_cast:
-      results_so_far += "bad_lexical_cast";
-      break;
-    case regex_outcome::out_of_range:
-      results_so_far += "price_out_of_range";
-      break;
+  price by_regex = 0;
+  regex_outcome const regex = call_regex("parse_xpressive", [&] { by_regex = parse_xpressive(text); }, text);
+  price by_try_regex = untouched_regex;
+  bool regex_matched = false;
+  regex_outcome const try_regex = call_regex(
+      "try_parse_xpressive", [&] { regex_matched = try_parse_xpressive(text, by_try_regex); }, text);
+  results_so_far += std::string(", parse_xpressive: ") + name_of(regex) + " " + std::to_string(by_regex) +
+                    ", try_parse_xpressive: " + name_of(try_regex) + " " +
+                    describe(regex_matched, by_try_regex);
+  check(regex == try_regex, "parse_xpressive and try_parse_xpressive fail differently", text);
+  if (regex == regex_outcome::returned) {
+    check(regex_matched ? by_try_regex == by_regex : by_try_regex == untouched_regex && by_regex == 0,
+          "parse_xpressive and try_parse_xpressive disagree", text);
   }
+
   if (in_common_notation(text)) {
     // On these texts the regex actions fail exactly where the Qi pieces do not match: a number
     // too large for its conversion or a price outside the 64-bit range.
-    check(quick_ok == (by_regex.outcome == regex_outcome::price),
+    check(quick_ok == (try_regex == regex_outcome::returned && regex_matched),
           "a text both techniques read is accepted by one and rejected by the other", text);
     if (quick_ok) {
-      check(quick == by_regex.value, "the regex and the Qi parsers give different prices", text);
+      check(quick == by_try_regex, "the regex and the Qi parsers give different prices", text);
     }
   }
   return 0;
