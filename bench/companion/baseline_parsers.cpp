@@ -37,10 +37,10 @@ bool parse_notation(char const* first, char const* last, price& result) {
   price value = 0;
   char const* after_whole = p;
   price whole = 0;
-  if (Numbers::integer(after_whole, last, whole) && !next_is_point(after_whole, last)) {
-    if (!checked_multiply(whole, price_scale, value)) {
-      return false;
-    }
+  // A whole number whose price does not fit is read again as a decimal, as Qi's alternative
+  // does: with an exponent it may still be a price (55117727909509291e-7).
+  if (Numbers::integer(after_whole, last, whole) && !next_is_point(after_whole, last) &&
+      checked_multiply(whole, price_scale, value)) {
     p = after_whole;
     // The fraction counts only when all of it is there; otherwise its text is left over.
     char const* q = skip_blanks(after_whole, last);
@@ -141,14 +141,18 @@ bool exact_decimal(char const* whole_begin, char const* whole_end, char const* f
          checked_add(magnitude, first_four * 16 + units_of_next_five(next_five), magnitude);
 }
 
-// The decimal after its whole digits, from the '.' at `p`: the fraction digits, an optional
-// exponent ((e|E)[+-]digits), rounded to the nearest price with halves away from zero.
+// The decimal after its whole digits, from the '.' or the exponent letter at `p`: the fraction
+// digits, an optional exponent ((e|E)[+-]digits), rounded to the nearest price with halves away
+// from zero.
 bool read_decimal(char const*& p, char const* last, char const* whole_begin, std::uint64_t whole,
                   bool negative, price& value) {
   char const* const whole_end = p;
-  char const* const fraction_begin = ++p;
-  while (p != last && is_digit(*p)) {
-    ++p;
+  char const* fraction_begin = p;
+  if (*p == '.') {
+    fraction_begin = ++p;
+    while (p != last && is_digit(*p)) {
+      ++p;
+    }
   }
   char const* const fraction_end = p;
   if (whole_begin == whole_end && fraction_begin == fraction_end) {
@@ -279,7 +283,10 @@ bool parse_hand_written(char const* first, char const* last, price& result) {
     }
   }
   price value = 0;
-  if (p != last && *p == '.') {
+  bool const exponent_next = p != last && (*p == 'e' || *p == 'E');
+  // Qi reads a whole number whose price does not fit again as a decimal: with an exponent it
+  // may still be a price (55117727909509291e-7).
+  if ((p != last && *p == '.') || (exponent_next && p != whole_begin && whole > largest_whole)) {
     if (!read_decimal(p, last, whole_begin, whole, negative, value)) {
       return false;
     }
@@ -319,10 +326,8 @@ bool parse_strtod(char const* text, price& result) {
   price value = 0;
   char const* after_whole = p;
   price whole = 0;
-  if (read_c_integer(after_whole, whole) && *skip_blanks(after_whole) != '.') {
-    if (!checked_multiply(whole, price_scale, value)) {
-      return false;
-    }
+  if (read_c_integer(after_whole, whole) && *skip_blanks(after_whole) != '.' &&
+      checked_multiply(whole, price_scale, value)) {
     p = after_whole;
     char const* q = skip_blanks(after_whole);
     price numerator = 0;
@@ -338,8 +343,10 @@ bool parse_strtod(char const* text, price& result) {
       return false;
     }
     char* end = nullptr;
+    errno = 0;
     double const d = std::strtod(p, &end);
-    if (end == p || !try_round_to_price(d, value)) {
+    // A range error, underflow included, is refused as std::from_chars refuses it.
+    if (end == p || errno == ERANGE || !try_round_to_price(d, value)) {
       return false;
     }
     p = end;

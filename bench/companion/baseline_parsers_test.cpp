@@ -71,6 +71,9 @@ notation_case const shared_cases[] = {
     {"\n42", std::nullopt},
     {"42 \n", std::nullopt},
     {"0x10", std::nullopt},
+    // A whole number whose price does not fit is read again as a decimal, exponent and all.
+    {"100000000000000e-10", 1600000000},
+    {"100000000000000e10", std::nullopt},
     // No price holds these: a zero denominator, a product beyond 64 bits, non-finite numbers.
     {"42 1/0", std::nullopt},
     {"57646075230343", std::nullopt},
