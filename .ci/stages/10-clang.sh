@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# CMake, Ninja, Boost's headers and GoogleTest, in case this stage runs on its own.
+scripts/install-dependencies.sh
+
 if ! command -v clang++ >/dev/null; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq -o DPkg::Lock::Timeout=600

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# CMake, Ninja and Boost's headers, in case this stage runs on its own.
+scripts/install-dependencies.sh
+
 # The posix thread model is needed for std::mutex. The g++-mingw-w64-x86-64 metapackage would
 # switch the default compiler to the win32 model, so only the posix compiler is installed and it
 # is called by name in the toolchain file. Without --no-install-recommends wine pulls in about a
