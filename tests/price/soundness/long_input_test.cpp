@@ -1,5 +1,5 @@
-// Texts of 10^5 and 10^6 characters through all four parsers: the results of short texts, in
-// time linear in the length, and without running out of stack.
+// Texts of 10^5 and 10^6 characters through all four parsers: the results their short forms
+// give, with no stack exhaustion (a matcher that recursed per character would overflow here).
 
 #include <cstddef>
 #include <optional>
@@ -59,6 +59,7 @@ std::vector<long_text> long_texts(std::size_t n) {
   };
   add("zeros", zeros, 0, 0, to_end, 0, none);
   add("zeros then 42", zeros + "42", 6'720'000, 6'720'000, to_end, 6'720'000, none);
+  // Leading zeros are no digits beyond a double's precision: the decimal is still one half.
   add("zeros then .5", zeros + ".5", 80'000, 80'000, to_end, 80'000, none);
   add("zeros then a tab", zeros + "\t", 0, 0, to_end, 0, none);
   // The regex reads a bare fraction, the Qi parsers the whole number before the '/'.
