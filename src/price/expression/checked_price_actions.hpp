@@ -1,50 +1,105 @@
 #pragma once
 
-#include <boost/phoenix.hpp>
+#include <boost/fusion/include/at_c.hpp>
 
 #include "price/checked_arithmetic.hpp"
 #include "price/price.hpp"
 
 namespace price_expression {
 
-// Lazy price operations for the integer actions of the inline expression and the grammar. Each
-// stores its exact result through its first argument and yields true, or yields false and leaves
-// it alone when the result is not a price (or the denominator is zero). Assigned to qi::_pass, a
-// false makes the number or fraction it is attached to fail to match.
+// The integer actions of the inline expressions and the grammar. Each stores its exact result, or,
+// when the result is not a price (or the denominator is zero), clears Qi's pass flag and leaves
+// the price alone, so that the number or fraction it is attached to fails to match.
+//
+// They are plain callables rather than Phoenix expressions: with those, g++ -O3 stops inlining the
+// first alternative of the inline expressions and "42.5" costs some forty instructions more.
 
-// target = n * 160000
-struct scale_to_price_impl {
-  using result_type = bool;
-  bool operator()(price& target, long long n) const noexcept { return checked_multiply(n, price_scale, target); }
-};
-
-// target = (160000 * p) / q, truncated toward zero
-struct fraction_to_price_impl {
-  using result_type = bool;
-  bool operator()(price& target, long long p, long long q) const noexcept {
-    price scaled;
-    return checked_multiply(price_scale, p, scaled) && checked_divide(scaled, q, target);
+// Where an action keeps its price: the variable an inline expression binds by reference...
+struct bound_price {
+  price& target;
+  template <class Context>
+  price& operator()(Context&) const noexcept {
+    return target;
   }
 };
 
-// target += addend
-struct add_to_price_impl {
-  using result_type = bool;
-  bool operator()(price& target, price addend) const noexcept { return checked_add(target, addend, target); }
-};
-
-// target += (160000 * p) / q
-struct add_fraction_to_price_impl {
-  using result_type = bool;
-  bool operator()(price& target, long long p, long long q) const noexcept {
-    price fraction;
-    return fraction_to_price_impl()(fraction, p, q) && checked_add(target, fraction, target);
+// ...or the value of the grammar rule that owns the action.
+struct rule_price {
+  template <class Context>
+  price& operator()(Context& context) const noexcept {
+    return boost::fusion::at_c<0>(context.attributes);
   }
 };
 
-boost::phoenix::function<scale_to_price_impl> const scale_to_price{};
-boost::phoenix::function<fraction_to_price_impl> const fraction_to_price{};
-boost::phoenix::function<add_to_price_impl> const add_to_price{};
-boost::phoenix::function<add_fraction_to_price_impl> const add_fraction_to_price{};
+// (160000 * p) / q, truncated toward zero.
+inline bool fraction_price(long long p, long long q, price& result) noexcept {
+  price scaled;
+  return checked_multiply(price_scale, p, scaled) && checked_divide(scaled, q, result);
+}
+
+// n: price = n * 160000
+template <class Target>
+struct whole_number_action {
+  using result_type = void;
+  Target where;
+  template <class Context>
+  void operator()(long long n, Context& context, bool& pass) const {
+    if (!checked_multiply(n, price_scale, where(context))) {
+      pass = false;
+    }
+  }
+};
+
+// (p, q): price = (160000 * p) / q
+template <class Target>
+struct fraction_action {
+  using result_type = void;
+  Target where;
+  template <class Fraction, class Context>
+  void operator()(Fraction const& fraction, Context& context, bool& pass) const {
+    if (!fraction_price(boost::fusion::at_c<0>(fraction), boost::fusion::at_c<1>(fraction), where(context))) {
+      pass = false;
+    }
+  }
+};
+
+// (p, q): price += (160000 * p) / q
+template <class Target>
+struct add_fraction_action {
+  using result_type = void;
+  Target where;
+  template <class Fraction, class Context>
+  void operator()(Fraction const& fraction, Context& context, bool& pass) const {
+    price& target = where(context);
+    price addend;
+    if (!fraction_price(boost::fusion::at_c<0>(fraction), boost::fusion::at_c<1>(fraction), addend) ||
+        !checked_add(target, addend, target)) {
+      pass = false;
+    }
+  }
+};
+
+// a price: price += it
+template <class Target>
+struct add_price_action {
+  using result_type = void;
+  Target where;
+  template <class Context>
+  void operator()(price addend, Context& context, bool& pass) const {
+    price& target = where(context);
+    if (!checked_add(target, addend, target)) {
+      pass = false;
+    }
+  }
+};
+
+// For the inline expressions, writing the bound variable.
+inline whole_number_action<bound_price> scale_whole_number(price& target) noexcept { return {{target}}; }
+inline add_fraction_action<bound_price> add_fraction(price& target) noexcept { return {{target}}; }
+
+// For the grammar, writing the rule's value.
+inline whole_number_action<rule_price> scale_whole_number() noexcept { return {}; }
+inline fraction_action<rule_price> scale_fraction() noexcept { return {}; }
+inline add_price_action<rule_price> add_price() noexcept { return {}; }
 
 }  // namespace price_expression

@@ -1,7 +1,5 @@
 #include "price/expression/price_grammar.hpp"
 
-#include <boost/phoenix.hpp>
-
 #include "price/expression/checked_price_actions.hpp"
 #include "price/expression/decimal_actions.hpp"
 #include "price/expression/strict_double.hpp"
@@ -10,20 +8,16 @@ namespace qi = boost::spirit::qi;
 namespace ascii = boost::spirit::ascii;
 
 price_grammar::price_grammar() : price_grammar::base_type(start) {
-  using price_expression::add_to_price;
-  using price_expression::fraction_to_price;
-  using price_expression::scale_to_price;
+  using price_expression::add_price;
+  using price_expression::scale_fraction;
+  using price_expression::scale_whole_number;
   using price_expression::strict_double;
-  using qi::_1;
-  using qi::_2;
-  using qi::_pass;
-  using qi::_val;
   using qi::lit;
   using qi::long_long;
 
   start %= whole_price | decimal_price;
-  whole_price = long_long[_pass = scale_to_price(_val, _1)] >> !lit('.') >> -(fraction[_pass = add_to_price(_val, _1)]);
-  fraction = (long_long >> lit('/') >> long_long)[_pass = fraction_to_price(_val, _1, _2)];
+  whole_price = long_long[scale_whole_number()] >> !lit('.') >> -(fraction[add_price()]);
+  fraction = (long_long >> lit('/') >> long_long)[scale_fraction()];
   decimal_price = strict_double[dot_number_to_long_long_function()];
 }
 

@@ -5,6 +5,15 @@
 
 #include <boost/spirit/include/qi.hpp>
 
+// Keeps the rare paths below out of line, so that they cost an ordinary number nothing.
+#if defined(__GNUC__) || defined(__clang__)
+#define PRICE_COLD __attribute__((noinline, cold))
+#elif defined(_MSC_VER)
+#define PRICE_COLD __declspec(noinline)
+#else
+#define PRICE_COLD
+#endif
+
 namespace price_expression {
 
 // The library's real-number policies with four changes, all off the path of an ordinary number:
@@ -25,11 +34,7 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
 
   template <class Iterator, class Attribute>
   static bool parse_n(Iterator& first, Iterator const& last, Attribute& value) {
-    Iterator const start = first;
-    while (first != last && *first == '0') {
-      ++first;
-    }
-    if (first != start && (first == last || !is_digit(*first))) {
+    if (first != last && *first == '0' && skip_leading_zeros(first, last)) {
       value = 0;
       return true;
     }
@@ -51,15 +56,13 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
       return false;
     }
     auto const counted = std::distance(start, first);
-    digits = counted < digit_count_limit ? static_cast<int>(counted) : digit_count_limit;
     // Digits beyond what the accumulator holds are read and dropped.
     qi::extract_uint<boost::spirit::unused_type, 10, 1, -1>::call(first, last, boost::spirit::unused);
-    // Scaling by 10^-digits below 10^-614 is out of the library's reach without an exponent. So
-    // many digits only accumulate when they are leading zeros, and the double is zero then.
-    if (digits > 614 && (first == last || (*first != 'e' && *first != 'E'))) {
-      value = 0;
-      digits = 0;
+    if (counted <= 614) {
+      digits = static_cast<int>(counted);
+      return true;
     }
+    long_fraction(first, last, counted, value, digits);
     return true;
   }
 
@@ -91,6 +94,29 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
 
  private:
   static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+  // Leading zeros, out of the way of the common path. Returns true when nothing but zeros was there.
+  template <class Iterator>
+  PRICE_COLD static bool skip_leading_zeros(Iterator& first, Iterator const& last) {
+    do {
+      ++first;
+    } while (first != last && *first == '0');
+    return first == last || !is_digit(*first);
+  }
+
+  // Scaling by 10^-digits below 10^-614 is out of the library's reach without an exponent. So
+  // many digits only accumulate when they are leading zeros, and the double is zero then.
+  template <class Iterator, class Attribute, class Count>
+  PRICE_COLD static void long_fraction(Iterator const& first, Iterator const& last, Count counted,
+                                       Attribute& value, int& digits) {
+    digits = counted < digit_count_limit ? static_cast<int>(counted) : digit_count_limit;
+    if (first == last || (*first != 'e' && *first != 'E')) {
+      value = 0;
+      digits = 0;
+    }
+  }
 };
 
 }  // namespace price_expression
+
+#undef PRICE_COLD

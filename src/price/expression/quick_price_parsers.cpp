@@ -1,6 +1,5 @@
 #include "price/expression/quick_price_parsers.hpp"
 
-#include <boost/phoenix.hpp>
 #include <boost/spirit/include/qi.hpp>
 
 #include "price/expression/checked_price_actions.hpp"
@@ -16,21 +15,17 @@ namespace ascii = boost::spirit::ascii;
 // first alternative reads 42, the lookahead refuses the '.', and the decimal branch reads 42.5.
 
 bool parse_spirit_quick(char const* first, char const* last, price& result) {
-  using boost::phoenix::ref;
-  using price_expression::add_fraction_to_price;
-  using price_expression::scale_to_price;
+  using price_expression::add_fraction;
+  using price_expression::scale_whole_number;
   using price_expression::strict_double;
-  using qi::_1;
-  using qi::_2;
-  using qi::_pass;
   using qi::lit;
   using qi::long_long;
 
   char const* cursor = first;
   bool const matched = qi::phrase_parse(
       cursor, last,
-      (long_long[_pass = scale_to_price(ref(static_quick_price), _1)] >> !lit('.') >>
-       -((long_long >> '/' >> long_long)[_pass = add_fraction_to_price(ref(static_quick_price), _1, _2)])) |
+      (long_long[scale_whole_number(static_quick_price)] >> !lit('.') >>
+       -((long_long >> '/' >> long_long)[add_fraction(static_quick_price)])) |
           strict_double[&dot_number_to_static_price],
       ascii::blank);
   if (!matched || cursor != last) {
@@ -41,13 +36,9 @@ bool parse_spirit_quick(char const* first, char const* last, price& result) {
 }
 
 bool parse_spirit_quick_new(char const* first, char const* last, price& result) {
-  using boost::phoenix::ref;
-  using price_expression::add_fraction_to_price;
-  using price_expression::scale_to_price;
+  using price_expression::add_fraction;
+  using price_expression::scale_whole_number;
   using price_expression::strict_double;
-  using qi::_1;
-  using qi::_2;
-  using qi::_pass;
   using qi::lit;
   using qi::long_long;
 
@@ -56,8 +47,7 @@ bool parse_spirit_quick_new(char const* first, char const* last, price& result) 
   char const* cursor = first;
   bool const matched = qi::phrase_parse(
       cursor, last,
-      (long_long[_pass = scale_to_price(ref(value), _1)] >> !lit('.') >>
-       -((long_long >> '/' >> long_long)[_pass = add_fraction_to_price(ref(value), _1, _2)])) |
+      (long_long[scale_whole_number(value)] >> !lit('.') >> -((long_long >> '/' >> long_long)[add_fraction(value)])) |
           strict_double[dot_number_to_ref_function(value)],
       ascii::blank);
   if (!matched || cursor != last) {
