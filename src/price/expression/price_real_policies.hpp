@@ -47,7 +47,7 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
     return count < std::size_t{digit_count_limit} ? count : std::size_t{digit_count_limit};
   }
 
-  // As the library's, with the count of accumulated digits capped instead of cast from the length.
+  // As the library's, but counting the fraction's digits without a narrowing cast.
   template <class Iterator, class Attribute>
   static bool parse_frac_n(Iterator& first, Iterator const& last, Attribute& value, int& digits) {
     namespace qi = boost::spirit::qi;
@@ -58,11 +58,14 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
     auto const counted = std::distance(start, first);
     // Digits beyond what the accumulator holds are read and dropped.
     qi::extract_uint<boost::spirit::unused_type, 10, 1, -1>::call(first, last, boost::spirit::unused);
-    if (counted <= 614) {
-      digits = static_cast<int>(counted);
-      return true;
+    digits = static_cast<int>(counted < digit_count_limit ? counted : digit_count_limit);
+    // Scaling by 10^-digits below 10^-614 is out of the library's reach without an exponent. So
+    // many digits only accumulate when they are leading zeros, and the double is zero then.
+    // Checked here rather than in a call: a call on this path costs "42.5" a dozen instructions.
+    if (counted > 614 && (first == last || (*first != 'e' && *first != 'E'))) {
+      value = 0;
+      digits = 0;
     }
-    long_fraction(first, last, counted, value, digits);
     return true;
   }
 
@@ -102,18 +105,6 @@ struct price_real_policies : boost::spirit::qi::real_policies<double> {
       ++first;
     } while (first != last && *first == '0');
     return first == last || !is_digit(*first);
-  }
-
-  // Scaling by 10^-digits below 10^-614 is out of the library's reach without an exponent. So
-  // many digits only accumulate when they are leading zeros, and the double is zero then.
-  template <class Iterator, class Attribute, class Count>
-  PRICE_COLD static void long_fraction(Iterator const& first, Iterator const& last, Count counted,
-                                       Attribute& value, int& digits) {
-    digits = counted < digit_count_limit ? static_cast<int>(counted) : digit_count_limit;
-    if (first == last || (*first != 'e' && *first != 'E')) {
-      value = 0;
-      digits = 0;
-    }
   }
 };
 

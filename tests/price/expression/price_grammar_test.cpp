@@ -71,6 +71,7 @@ grammar_case const grammar_cases[] = {
     {"  .1e999", false, 0, 2},
     {"0.00001e-2147483648", false, 0, 0},
     {"0." + std::string(700, '0') + "1 x", true, 0, 704},
+    {std::string(20, '0') + "42.5", true, 6800000, 24},
 };
 
 TEST(PriceGrammar, FollowsTheTable) {

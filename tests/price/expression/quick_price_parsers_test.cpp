@@ -87,7 +87,9 @@ quick_case const quick_cases[] = {
     {"1.5e99999999999", false, 0},
     {"1.5e-99999999999", false, 0},
     {"0." + std::string(700, '0') + "1", true, 0},
-    {std::string(400, '0') + ".5", true, 80000},  // leading zeros are not digits beyond precision
+    // Leading zeros are not digits beyond a double's precision.
+    {std::string(400, '0') + ".5", true, 80000},
+    {std::string(20, '0') + "42.5", true, 6800000},
     {"0." + std::string(300, '0') + "1e310", true, 160000000000000},
 };
 
