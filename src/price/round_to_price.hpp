@@ -7,7 +7,7 @@
 
 // Rounds a parsed decimal to a price: the magnitude times 160000.0, plus 0.5, floored, sign
 // restored. Halfway products go away from zero. Each step rounds to double on its own (the
-// project builds with -std=c++17, which keeps the compiler from fusing them into one FMA), so
+// project builds with -ffp-contract=off, so no compiler fuses them into one FMA), and so
 // 3.1249999999999997e-06 gives 1: its product plus 0.5 rounds up to 1.0 before the floor.
 //
 // Returns false, and leaves `result` alone, when `d` is NaN or its rounded magnitude is 2^63 or
