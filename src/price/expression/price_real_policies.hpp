@@ -1,9 +1,8 @@
 #pragma once
 
+#include <boost/spirit/include/qi.hpp>
 #include <cstddef>
 #include <iterator>
-
-#include <boost/spirit/include/qi.hpp>
 
 // Keeps the rare paths below out of line, so that they cost an ordinary number nothing.
 #if defined(__GNUC__) || defined(__clang__)

@@ -22,12 +22,13 @@ bool parse_spirit_quick(char const* first, char const* last, price& result) {
   using qi::long_long;
 
   char const* cursor = first;
-  bool const matched = qi::phrase_parse(
-      cursor, last,
-      (long_long[scale_whole_number(static_quick_price)] >> !lit('.') >>
-       -((long_long >> '/' >> long_long)[add_fraction(static_quick_price)])) |
-          strict_double[&dot_number_to_static_price],
+  // clang-format off
+  bool const matched = qi::phrase_parse(cursor, last,
+      (long_long[scale_whole_number(static_quick_price)] >> !lit('.')
+       >> -((long_long >> '/' >> long_long)[add_fraction(static_quick_price)]))
+      | strict_double[&dot_number_to_static_price],
       ascii::blank);
+  // clang-format on
   if (!matched || cursor != last) {
     return false;
   }
@@ -45,11 +46,13 @@ bool parse_spirit_quick_new(char const* first, char const* last, price& result) 
   // Every path that returns true has assigned it.
   price value;
   char const* cursor = first;
-  bool const matched = qi::phrase_parse(
-      cursor, last,
-      (long_long[scale_whole_number(value)] >> !lit('.') >> -((long_long >> '/' >> long_long)[add_fraction(value)])) |
-          strict_double[dot_number_to_ref_function(value)],
+  // clang-format off
+  bool const matched = qi::phrase_parse(cursor, last,
+      (long_long[scale_whole_number(value)] >> !lit('.')
+       >> -((long_long >> '/' >> long_long)[add_fraction(value)]))
+      | strict_double[dot_number_to_ref_function(value)],
       ascii::blank);
+  // clang-format on
   if (!matched || cursor != last) {
     return false;
   }

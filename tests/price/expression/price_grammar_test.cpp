@@ -1,17 +1,17 @@
 #include "price/expression/price_grammar.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
 struct grammar_case {
   std::string text;
   bool parses;
-  price expected;     // only when it parses
-  std::size_t stop;   // where `first` is left, as an offset into the text
+  price expected;    // only when it parses
+  std::size_t stop;  // where `first` is left, as an offset into the text
 };
 
 constexpr price untouched = 777;
@@ -98,7 +98,8 @@ TEST(PriceGrammar, KeepsNothingBetweenParses) {
 
     first = sample.data();
     price result = untouched;
-    ASSERT_TRUE(parse_spirit_grammar(first, sample.data() + sample.size(), grammar, result)) << '<' << c.text << '>';
+    ASSERT_TRUE(parse_spirit_grammar(first, sample.data() + sample.size(), grammar, result))
+        << '<' << c.text << '>';
     ASSERT_EQ(result, 6800000) << "after <" << c.text << '>';
     ASSERT_EQ(first, sample.data() + sample.size()) << "after <" << c.text << '>';
   }

@@ -1,12 +1,12 @@
 // Counts every allocation through the global operator new, to show that the Qi parses allocate
 // nothing. This executable replaces the global allocation functions, so it holds no other test.
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "price/expression/price_grammar.hpp"
 #include "price/expression/quick_price_parsers.hpp"
@@ -31,20 +31,19 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The benchmark's text, and texts that take the other branches and the failure paths.
-char const* const texts[] = {"42.5", "42", " 42 1/2 ", "-42.5e1", "42.e", "42 1/0", "nan", "1.0e999", "abc", ""};
 constexpr int turns = 1000;
 
 TEST(QiAllocations, NoneInAnyQiParse) {
+  // The benchmark's text, and texts that take the other branches and the failure paths.
+  std::string const texts[] = {"42.5",   "42",  " 42 1/2 ", "-42.5e1", "42.e",
+                               "42 1/0", "nan", "1.0e999",  "abc",     ""};
   price_grammar const grammar;
-  std::string const storage[] = {texts[0], texts[1], texts[2], texts[3], texts[4],
-                                 texts[5], texts[6], texts[7], texts[8], texts[9]};
   price result = 0;
   int successes = 0;
 
   std::size_t const before = allocation_count;
   for (int turn = 0; turn != turns; ++turn) {
-    for (auto const& text : storage) {
+    for (auto const& text : texts) {
       char const* const last = text.data() + text.size();
       successes += parse_spirit_quick(text.data(), last, result);
       successes += parse_spirit_quick_new(text.data(), last, result);

@@ -1,8 +1,8 @@
 #include "price/expression/quick_price_parsers.hpp"
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -64,13 +64,13 @@ quick_case const quick_cases[] = {
     {"42 1/-0", false, 0},
 
     // Overflow: an operation that does not fit makes its piece fail.
-    {"57646075230343", false, 0},                     // n * 160000
+    {"57646075230343", false, 0},  // n * 160000
     {"-57646075230343", false, 0},
-    {"0 36028797018963968/-1", false, 0},             // 160000 * p
-    {"57646075230342 1/2", false, 0},                 // the sum
+    {"0 36028797018963968/-1", false, 0},  // 160000 * p
+    {"57646075230342 1/2", false, 0},      // the sum
     {"-57646075230342 -1/2", false, 0},
     {"57646075230342 -1/2", true, 9223372036854640000},
-    {"99999999999999999999", false, 0},               // beyond long_long, then beyond a price
+    {"99999999999999999999", false, 0},  // beyond long_long, then beyond a price
 
     // Decimals no price holds.
     {"nan", false, 0},
