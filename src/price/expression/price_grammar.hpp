@@ -21,6 +21,7 @@ struct price_grammar : boost::spirit::qi::grammar<char const*, price(), boost::s
 
 // Parses a price at the start of [first, last). On success stores it in `result`, moves `first`
 // past it and the blanks after it, and returns true; text after that is left unread, so compare
-// `first` with `last` when the whole text must be a price. On failure returns false and leaves
-// `result` alone. May be called from several threads at once on one grammar.
+// `first` with `last` when the whole text must be a price. On failure returns false, leaves
+// `result` alone and `first` at the start or past the leading blanks. May be called from several
+// threads at once on one grammar.
 bool parse_spirit_grammar(char const*& first, char const* last, price_grammar const& grammar, price& result);

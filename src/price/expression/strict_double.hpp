@@ -7,8 +7,8 @@
 namespace price_expression {
 
 // double_ with price_real_policies, giving back what it read when it fails. The library's real
-// parser can fail after reading a whole number (1e999, 42.e) and leaves the position there; this
-// one keeps only the blanks it skipped, like the other primitives.
+// parser can fail after reading a whole number (1e999, and with these policies 42.e) and leaves
+// the position there; this one keeps only the blanks it skipped, like the other primitives.
 struct strict_double_parser : boost::spirit::qi::primitive_parser<strict_double_parser> {
   template <class Context, class Iterator>
   struct attribute {
