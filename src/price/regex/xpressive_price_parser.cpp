@@ -60,19 +60,6 @@ xp::sregex const price_regex = *blank >> !sign_xpr >>
 
 }  // namespace
 
-price parse_xpressive(std::string const& text) {
-  bool is_negative = false;
-  long long accumulator = 0;
-  price_match.let(parsed_price = accumulator).let(negative = is_negative);
-  try {
-    xp::regex_match(text, price_match, price_regex);
-  } catch (example::xpressive::zero_denominator const&) {
-    // The fraction's action threw before anything wrote the accumulator.
-  }
-  // Every action yields a price of 0 or more, so the negation cannot overflow.
-  return is_negative ? -accumulator : accumulator;
-}
-
 bool try_parse_xpressive(std::string const& text, price& result) {
   bool is_negative = false;
   long long accumulator = 0;
@@ -82,8 +69,16 @@ bool try_parse_xpressive(std::string const& text, price& result) {
       return false;
     }
   } catch (example::xpressive::zero_denominator const&) {
+    // The fraction's action threw before anything wrote the accumulator.
     return false;
   }
+  // Every action yields a price of 0 or more, so the negation cannot overflow.
   result = is_negative ? -accumulator : accumulator;
   return true;
+}
+
+price parse_xpressive(std::string const& text) {
+  price result = 0;
+  try_parse_xpressive(text, result);
+  return result;
 }
