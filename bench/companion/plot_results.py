@@ -51,7 +51,9 @@ def markdown_table(techniques, inputs, rows):
         for input_name in inputs:
             cell = rows.get((technique, input_name), {})
             if "median" in cell:
-                cells.append("%.3g (%.1f%%)" % (cell["median"], 100 * cell.get("cv", 0.0)))
+                median = cell["median"]
+                shown = "%.0f" % median if median >= 100 else "%.3g" % median
+                cells.append("%s (%.1f%%)" % (shown, 100 * cell.get("cv", 0.0)))
             else:
                 cells.append("skipped")
         lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
