@@ -28,7 +28,7 @@ cd "$build"
 # Each new input is a line of the log; only the end of it is shown.
 if ./fuzz/price_fuzzer -max_total_time=60 -max_len=512 -timeout=10 -rss_limit_mb=2048 \
   -dict=../../fuzz/price.dict -print_final_stats=1 corpus ../../fuzz/corpus >fuzz.log 2>&1; then
-  grep -E '^(#[0-9]+ +DONE|stat::)' fuzz.log
+  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' fuzz.log
 else
   tail -n 60 fuzz.log
   exit 1
