@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12 (run as root). Packages that are
-# already present are left as they are.
+# Installs what the build and the tests need on Debian 12 (run as root), and any further packages
+# named as arguments (the CI stages name their own). Packages already present are left as they are.
+# Usage: scripts/install-dependencies.sh [package...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
 done
 if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Waits for a package manager that is already at work instead of failing.
+  apt-get update -qq -o DPkg::Lock::Timeout=600
+  apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
 fi

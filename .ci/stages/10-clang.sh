@@ -4,14 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# CMake, Ninja, Boost's headers and GoogleTest, in case this stage runs on its own.
-scripts/install-dependencies.sh
-
-if ! command -v clang++ >/dev/null; then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq -o DPkg::Lock::Timeout=600
-  apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends clang </dev/null
-fi
+scripts/install-dependencies.sh clang
 
 build_dir="${CLANG_BUILD_DIR:-build/clang}"
 cmake --preset clang -B "$build_dir" -DCMAKE_CXX_FLAGS=-Werror >/dev/null

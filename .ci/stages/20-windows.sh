@@ -4,23 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-# CMake, Ninja and Boost's headers, in case this stage runs on its own.
-scripts/install-dependencies.sh
-
 # The posix thread model is needed for std::mutex. The g++-mingw-w64-x86-64 metapackage would
 # switch the default compiler to the win32 model, so only the posix compiler is installed and it
 # is called by name in the toolchain file. Without --no-install-recommends wine pulls in about a
 # hundred desktop packages. GoogleTest is built from Debian's sources for the target.
-packages=(g++-mingw-w64-x86-64-posix wine64 wine googletest)
-missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
-done
-if ((${#missing[@]})); then
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq -o DPkg::Lock::Timeout=600
-  apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
-fi
+scripts/install-dependencies.sh g++-mingw-w64-x86-64-posix wine64 wine googletest
 
 build_dir="${WINDOWS_BUILD_DIR:-build/windows-cross}"
 cmake --preset windows-cross -B "$build_dir" >/dev/null
