@@ -22,7 +22,7 @@ std::string committed_page() {
   return page;
 }
 
-TEST(notation_table, committed_page_matches_the_parsers) {
+TEST(NotationTable, CommittedPageMatchesTheParsers) {
   std::string const committed = committed_page();
   ASSERT_FALSE(committed.empty()) << "cannot read " << NOTATION_TABLE_PAGE;
   std::string const generated = notation_table_page();

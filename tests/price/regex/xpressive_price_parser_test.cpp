@@ -127,7 +127,7 @@ std::vector<text_case> const text_cases = {
     {"1.0e300", "price_out_of_range"},
 };
 
-TEST(parse_xpressive, gives_the_price_of_each_notation) {
+TEST(XpressivePriceParser, GivesThePriceOfEachNotation) {
   for (text_case const& row : text_cases) {
     EXPECT_EQ(outcome_of([&] { return parse_xpressive(row.text); }), row.expected)
         << "text <" << row.text << ">";
@@ -136,7 +136,7 @@ TEST(parse_xpressive, gives_the_price_of_each_notation) {
 
 // Runs of zeros used to be retried at every split between the zeros and the digits after them.
 // These must come back at once, with the zeros stripped and no stack exhaustion.
-TEST(parse_xpressive, parses_a_million_characters) {
+TEST(XpressivePriceParser, ParsesAMillionCharacters) {
   std::string const zeros(1000000, '0');
   std::string const blanks(1000000, ' ');
   std::vector<text_case> const long_cases = {
@@ -162,7 +162,7 @@ TEST(parse_xpressive, parses_a_million_characters) {
 }
 
 // Each call binds its own locals: a failed call leaves nothing behind for the next.
-TEST(parse_xpressive, starts_every_call_afresh) {
+TEST(XpressivePriceParser, StartsEveryCallAfresh) {
   EXPECT_EQ(parse_xpressive("-1 1/0"), 0);
   EXPECT_EQ(parse_xpressive("42"), 6720000);
   EXPECT_THROW(parse_xpressive("."), boost::bad_lexical_cast);
@@ -241,7 +241,7 @@ std::vector<action_case> const action_cases = {
     {action_case::whole, "9223372036854775808", nullptr, 0, "bad_lexical_cast"},
 };
 
-TEST(price_actions, convert_their_sub_matches) {
+TEST(XpressivePriceActions, ConvertTheirSubMatches) {
   for (action_case const& row : action_cases) {
     EXPECT_EQ(outcome_of([&] { return run(row); }), row.expected)
         << "form " << row.call << " on <" << (row.first ? row.first : "(unmatched)") << "> <"
@@ -249,7 +249,7 @@ TEST(price_actions, convert_their_sub_matches) {
   }
 }
 
-TEST(price_actions, say_why_a_price_is_refused) {
+TEST(XpressivePriceActions, SayWhyAPriceIsRefused) {
   std::string const digits = "57646075230343";
   try {
     direct_impl()(sub(digits));
