@@ -86,7 +86,7 @@ notation_case const shared_cases[] = {
     {"-infinity", std::nullopt},
 };
 
-TEST(baseline_parsers, read_the_notations_as_the_inline_qi_expression) {
+TEST(BaselineParsers, ReadTheNotationsAsTheInlineQiExpression) {
   for (baseline const& parser : baselines) {
     for (notation_case const& row : shared_cases) {
       price result = -1;
@@ -99,7 +99,7 @@ TEST(baseline_parsers, read_the_notations_as_the_inline_qi_expression) {
 
 // The hand-written parser rounds the decimal text, not its double, and reads an exponent
 // of any size without overflow.
-TEST(baseline_parsers, hand_written_rounds_the_exact_decimal) {
+TEST(BaselineParsers, HandWrittenRoundsTheExactDecimal) {
   notation_case const cases[] = {
       {"0.000009375", 2},  // exactly 1.5 units; its double times 160000 lies below the half
       {"-0.000009375", -2},
