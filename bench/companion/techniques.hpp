@@ -1,0 +1,32 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "price/expression/price_grammar.hpp"
+#include "price/price.hpp"
+#include "text_store.hpp"
+
+// What one technique makes of a text, outside any measured loop.
+struct outcome {
+  bool accepted = false;
+  price value = 0;
+};
+
+// One technique of the comparison: its name, how a check calls it once on a text, and how a
+// timing loop calls it, once per iteration, on the texts in turn. Rows that take a C string rely
+// on the NUL that a text_store puts after every text.
+struct technique {
+  char const* name;
+  std::function<outcome(text_range const&)> check;
+  std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
+};
+
+// Every technique of the companion, in the order of its table: the baselines first, then the
+// program's four entries. The rows of the grammar entry use `grammar`, which must outlive them.
+std::vector<technique> make_techniques(price_grammar const& grammar);
+
+// The row named `name`; terminates when there is none, since the callers name rows of their own.
+technique const& technique_named(std::vector<technique> const& techniques, char const* name);

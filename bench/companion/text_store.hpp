@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One text to parse: [first, last), followed in memory by a NUL, so that the entries that read a
+// C string (parse_strtod, the regex entry's std::string) see the same text.
+struct text_range {
+  char const* first;
+  char const* last;
+
+  std::string_view text() const { return {first, static_cast<std::size_t>(last - first)}; }
+};
+
+// Texts kept one after another in a single buffer, each ended by a NUL: a million texts cost
+// their characters and two pointers each, not a string object apiece.
+class text_store {
+ public:
+  text_store() = default;
+  explicit text_store(std::vector<std::string> const& texts);
+
+  // Texts are added before ranges() is first called; adding moves the buffer.
+  void add(std::string_view text);
+  void reserve(std::size_t texts, std::size_t characters);
+
+  std::size_t size() const { return ends_.size(); }
+  std::size_t characters() const { return buffer_.size() - ends_.size(); }
+
+  // One range per text, in the order added; valid while the store lives and is not added to.
+  std::vector<text_range> ranges() const;
+
+ private:
+  std::string buffer_;
+  std::vector<std::size_t> ends_;
+};
