@@ -5,17 +5,25 @@
 
 #include <boost/core/demangle.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "benchmark_inputs.hpp"
+#include "price_file.hpp"
+#include "price_tape.hpp"
+#include "text_agreement.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
 #include "techniques.hpp"
@@ -81,13 +89,58 @@ bool has_flag(int argc, char** argv, char const* flag) {
   return false;
 }
 
+// Google Benchmark's counters beside the time: prices per second from the iterations, MB/s from
+// the characters of the texts parsed (without line ends). Each call of a row starts at the first
+// text and takes them in turn, wrapping around; the count is made after the timed loop has ended.
+void count_throughput(benchmark::State& state, std::vector<text_range> const& texts, std::size_t characters) {
+  auto const iterations = static_cast<std::size_t>(state.iterations());
+  std::size_t bytes = iterations / texts.size() * characters;
+  for (std::size_t i = 0, rest = iterations % texts.size(); i != rest; ++i) {
+    bytes += texts[i].text().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+std::size_t characters_of(std::vector<text_range> const& texts) {
+  std::size_t characters = 0;
+  for (text_range const& text : texts) {
+    characters += text.text().size();
+  }
+  return characters;
+}
+
+// Registers `row` on `texts` as "technique/input"; a non-empty `problem` makes it a skipped row
+// that shows why. The texts must outlive the run.
+void register_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
+                  std::string problem = {}) {
+  std::string const name = std::string(row.name) + '/' + input;
+  std::size_t const characters = characters_of(texts);
+  benchmark::RegisterBenchmark(name.c_str(), [&row, &texts, characters, problem](benchmark::State& state) {
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      return;
+    }
+    row.run(state, texts);
+    count_throughput(state, texts, characters);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Repetitions by default, so that every row has a median and a coefficient of variation (the
   // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
-  // repetition for compare.py's U test.
+  // repetition for compare.py's U test. --prices=FILE is ours and taken out before the library
+  // sees the arguments, which it would reject.
   std::vector<char*> arguments(argv, argv + argc);
+  std::optional<std::string> prices_file;
+  try {
+    prices_file = take_prices_option(arguments);
+  } catch (price_file_error const& error) {
+    std::cerr << argv[0] << ": " << error.what() << '\n';
+    return 1;
+  }
   std::string repetitions = "--benchmark_repetitions=10";
   std::string min_time = "--benchmark_min_time=0.2";
   std::string display = "--benchmark_display_aggregates_only=true";
@@ -124,28 +177,64 @@ int main(int argc, char** argv) {
   technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
 
   // The registered rows refer to these until the run ends.
-  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
   std::vector<text_store> stores;
   std::vector<std::vector<text_range>> texts;
-  stores.reserve(inputs.size());
-  texts.reserve(inputs.size());
-  for (benchmark_input const& input : inputs) {
-    stores.emplace_back(input.texts);
-    texts.push_back(stores.back().ranges());
-  }
 
-  for (std::size_t i = 0; i != inputs.size(); ++i) {
-    std::vector<text_range> const& input_texts = texts[i];
+  if (prices_file) {
+    // The user's texts instead of the built-in inputs, each row timed on those that every row
+    // reads to the same price, so that no row times different work.
+    try {
+      stores.push_back(read_price_file(*prices_file));
+    } catch (price_file_error const& error) {
+      std::cerr << argv[0] << ": " << error.what() << '\n';
+      return 1;
+    }
+    std::size_t const reference = static_cast<std::size_t>(&quick_new - rows.data());
+    text_agreement agreement = tally_agreement(rows, reference, stores.back().ranges());
+    print_agreement(std::cerr, rows, reference, agreement);
+    if (agreement.common.empty()) {
+      std::cerr << argv[0] << ": no text of \"" << *prices_file
+                << "\" is read to the same price by every technique: nothing to time\n";
+      return 1;
+    }
+    benchmark::AddCustomContext("prices_file", *prices_file);
+    benchmark::AddCustomContext("prices_file_texts", std::to_string(agreement.texts));
+    benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
+    texts.push_back(std::move(agreement.common));
     for (technique const& row : rows) {
-      std::string const problem = check_row(row, quick, quick_new, grammar_row, input_texts);
-      std::string const name = std::string(row.name) + '/' + inputs[i].name;
-      benchmark::RegisterBenchmark(name.c_str(), [&row, &input_texts, problem](benchmark::State& state) {
-        if (!problem.empty()) {
-          state.SkipWithError(problem.c_str());
-          return;
-        }
-        row.run(state, input_texts);
-      });
+      register_row(row, "file", texts.back());
+    }
+  } else {
+    std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+    stores.reserve(inputs.size() + 1);
+    texts.reserve(inputs.size() + 1);
+    for (benchmark_input const& input : inputs) {
+      stores.emplace_back(input.texts);
+      texts.push_back(stores.back().ranges());
+    }
+    for (std::size_t i = 0; i != inputs.size(); ++i) {
+      for (technique const& row : rows) {
+        register_row(row, inputs[i].name, texts[i],
+                     check_row(row, quick, quick_new, grammar_row, texts[i]));
+      }
+    }
+
+    // A row that cannot read every text of the tape gets none: timed on the texts it reads, it
+    // would do less work than the others.
+    stores.push_back(make_price_tape());
+    texts.push_back(stores.back().ranges());
+    std::string left_out;
+    for (technique const& row : rows) {
+      std::string const problem = check_row(row, quick, quick_new, grammar_row, texts.back());
+      if (problem.empty()) {
+        register_row(row, "tape", texts.back());
+      } else {
+        std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
+        left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
+      }
+    }
+    if (!left_out.empty()) {
+      benchmark::AddCustomContext("tape_left_out", left_out);
     }
   }
 
@@ -159,11 +248,13 @@ int main(int argc, char** argv) {
                                });
 
   // The first row would otherwise be measured on a cold processor: on our machines it came out
-  // twice as slow as the same row measured later. Half a second of parsing first.
+  // twice as slow as the same row measured later. Half a second of parsing first, on at most a
+  // mix's worth of texts, so that the clock is looked at often.
+  std::vector<text_range> const& warm_texts = texts.back();
   auto const warm_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (std::chrono::steady_clock::now() < warm_until) {
-    for (text_range const& text : texts.back()) {
-      outcome const result = quick_new.check(text);
+    for (std::size_t i = 0; i != std::min(warm_texts.size(), mix_size); ++i) {
+      outcome const result = quick_new.check(warm_texts[i]);
       benchmark::DoNotOptimize(result);
     }
   }
