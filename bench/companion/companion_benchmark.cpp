@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "benchmark_inputs.hpp"
-#include "price_file.hpp"
-#include "price_tape.hpp"
-#include "text_agreement.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
+#include "price_file.hpp"
+#include "price_tape.hpp"
 #include "techniques.hpp"
+#include "text_agreement.hpp"
 #include "text_store.hpp"
 
 namespace {
@@ -126,6 +126,79 @@ void register_row(technique const& row, std::string const& input, std::vector<te
   });
 }
 
+// The texts of the registered rows, kept until the run ends: the rows refer to them.
+struct kept_inputs {
+  std::vector<text_store> stores;
+  std::vector<std::vector<text_range>> texts;
+};
+
+// Every row on every built-in input, and on the tape every row that reads all of it. A row that
+// cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
+// less work than the others. Why is written to standard error and kept in the JSON context.
+void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept) {
+  technique const& quick = technique_named(rows, "parse_spirit_quick");
+  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
+  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
+
+  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+  // Reserved, so that no store moves: a short text lives inside its store's string.
+  kept.stores.reserve(inputs.size() + 1);
+  kept.texts.reserve(inputs.size() + 1);
+  for (benchmark_input const& input : inputs) {
+    kept.stores.emplace_back(input.texts);
+    kept.texts.push_back(kept.stores.back().ranges());
+    for (technique const& row : rows) {
+      register_row(row, input.name, kept.texts.back(),
+                   check_row(row, quick, quick_new, grammar_row, kept.texts.back()));
+    }
+  }
+
+  kept.stores.push_back(make_price_tape());
+  kept.texts.push_back(kept.stores.back().ranges());
+  std::string left_out;
+  for (technique const& row : rows) {
+    std::string const problem = check_row(row, quick, quick_new, grammar_row, kept.texts.back());
+    if (problem.empty()) {
+      register_row(row, "tape", kept.texts.back());
+    } else {
+      std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
+      left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
+    }
+  }
+  if (!left_out.empty()) {
+    benchmark::AddCustomContext("tape_left_out", left_out);
+  }
+}
+
+// Every row on the texts of the file at `path` that every row reads to the same price, after a
+// report of what each row makes of the file. False, after saying why, when there is nothing to
+// time: the file cannot be read, holds no text, or no text that all rows read alike.
+bool register_file_rows(std::vector<technique> const& rows, std::string const& path, kept_inputs& kept) {
+  try {
+    kept.stores.push_back(read_price_file(path));
+  } catch (price_file_error const& error) {
+    std::cerr << "price_companion_benchmark: " << error.what() << '\n';
+    return false;
+  }
+  std::size_t const reference =
+      static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
+  text_agreement agreement = tally_agreement(rows, reference, kept.stores.back().ranges());
+  print_agreement(std::cerr, rows, reference, agreement);
+  if (agreement.common.empty()) {
+    std::cerr << "price_companion_benchmark: no text of \"" << path
+              << "\" is read to the same price by every technique: nothing to time\n";
+    return false;
+  }
+  benchmark::AddCustomContext("prices_file", path);
+  benchmark::AddCustomContext("prices_file_texts", std::to_string(agreement.texts));
+  benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
+  kept.texts.push_back(std::move(agreement.common));
+  for (technique const& row : rows) {
+    register_row(row, "file", kept.texts.back());
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,7 +211,7 @@ int main(int argc, char** argv) {
   try {
     prices_file = take_prices_option(arguments);
   } catch (price_file_error const& error) {
-    std::cerr << argv[0] << ": " << error.what() << '\n';
+    std::cerr << "price_companion_benchmark: " << error.what() << '\n';
     return 1;
   }
   std::string repetitions = "--benchmark_repetitions=10";
@@ -172,80 +245,24 @@ int main(int argc, char** argv) {
   // Built once, before any row, as the driver builds it before its loop.
   auto const grammar = std::make_unique<price_grammar const>();
   std::vector<technique> const rows = make_techniques(*grammar);
-  technique const& quick = technique_named(rows, "parse_spirit_quick");
   technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
-  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
 
   // The registered rows refer to these until the run ends.
-  std::vector<text_store> stores;
-  std::vector<std::vector<text_range>> texts;
-
-  if (prices_file) {
-    // The user's texts instead of the built-in inputs, each row timed on those that every row
-    // reads to the same price, so that no row times different work.
-    try {
-      stores.push_back(read_price_file(*prices_file));
-    } catch (price_file_error const& error) {
-      std::cerr << argv[0] << ": " << error.what() << '\n';
-      return 1;
-    }
-    std::size_t const reference = static_cast<std::size_t>(&quick_new - rows.data());
-    text_agreement agreement = tally_agreement(rows, reference, stores.back().ranges());
-    print_agreement(std::cerr, rows, reference, agreement);
-    if (agreement.common.empty()) {
-      std::cerr << argv[0] << ": no text of \"" << *prices_file
-                << "\" is read to the same price by every technique: nothing to time\n";
-      return 1;
-    }
-    benchmark::AddCustomContext("prices_file", *prices_file);
-    benchmark::AddCustomContext("prices_file_texts", std::to_string(agreement.texts));
-    benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
-    texts.push_back(std::move(agreement.common));
-    for (technique const& row : rows) {
-      register_row(row, "file", texts.back());
-    }
-  } else {
-    std::vector<benchmark_input> const inputs = make_benchmark_inputs();
-    stores.reserve(inputs.size() + 1);
-    texts.reserve(inputs.size() + 1);
-    for (benchmark_input const& input : inputs) {
-      stores.emplace_back(input.texts);
-      texts.push_back(stores.back().ranges());
-    }
-    for (std::size_t i = 0; i != inputs.size(); ++i) {
-      for (technique const& row : rows) {
-        register_row(row, inputs[i].name, texts[i],
-                     check_row(row, quick, quick_new, grammar_row, texts[i]));
-      }
-    }
-
-    // A row that cannot read every text of the tape gets none: timed on the texts it reads, it
-    // would do less work than the others.
-    stores.push_back(make_price_tape());
-    texts.push_back(stores.back().ranges());
-    std::string left_out;
-    for (technique const& row : rows) {
-      std::string const problem = check_row(row, quick, quick_new, grammar_row, texts.back());
-      if (problem.empty()) {
-        register_row(row, "tape", texts.back());
-      } else {
-        std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
-        left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
-      }
-    }
-    if (!left_out.empty()) {
-      benchmark::AddCustomContext("tape_left_out", left_out);
-    }
+  kept_inputs inputs;
+  if (!prices_file) {
+    register_built_in_rows(rows, inputs);
+  } else if (!register_file_rows(rows, *prices_file, inputs)) {
+    return 1;
   }
+  std::vector<std::vector<text_range>> const& texts = inputs.texts;
 
   // What the timing loop itself costs, to show that the library's own code is not in it.
-  benchmark::RegisterBenchmark("empty_loop/sample",
-                               [&texts](benchmark::State& state) {
-                                 char const* text = texts.front().front().first;
-                                 for (auto _ : state) {
-                                   benchmark::DoNotOptimize(text);
-                                 }
-                               });
+  benchmark::RegisterBenchmark("empty_loop/sample", [&texts](benchmark::State& state) {
+    char const* text = texts.front().front().first;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(text);
+    }
+  });
 
   // The first row would otherwise be measured on a cold processor: on our machines it came out
   // twice as slow as the same row measured later. Half a second of parsing first, on at most a

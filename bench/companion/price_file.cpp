@@ -74,7 +74,8 @@ text_store read_price_file(std::string const& path) {
   }
   add_line(texts, pending, false);
   if (texts.size() == 0) {
-    throw price_file_error("the prices file \"" + path + "\" holds no text: it is empty, or every line of it is");
+    throw price_file_error("the prices file \"" + path +
+                           "\" holds no text: it is empty, or every line of it is");
   }
   return texts;
 }

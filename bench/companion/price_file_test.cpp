@@ -50,7 +50,13 @@ file_case const file_cases[] = {
     {"last line without a line end", "42\r\n43", {"42", "43"}},
     {"a CR not before an LF is part of the text", "4\r2\n42\r", {"4\r2", "42\r"}},
     {"a line of blanks is a text", " \t\n", {" \t"}},
-    {"a NUL inside a line is part of the text", std::string("4\0" "2\n", 4), {std::string("4\0" "2", 3)}},
+    {"a NUL inside a line is part of the text",
+     std::string("4\0"
+                 "2\n",
+                 4),
+     {std::string("4\0"
+                  "2",
+                  3)}},
     {"a line across two read blocks", across_blocks + "\r\n42\n", {across_blocks, "42"}},
 };
 
@@ -97,7 +103,9 @@ struct option_case {
 
 option_case const option_cases[] = {
     {{"program"}, std::nullopt, {"program"}},
-    {{"program", "--prices=a.txt", "--benchmark_filter=tape"}, "a.txt", {"program", "--benchmark_filter=tape"}},
+    {{"program", "--prices=a.txt", "--benchmark_filter=tape"},
+     "a.txt",
+     {"program", "--benchmark_filter=tape"}},
     {{"program", "--benchmark_filter=x", "--prices=a b.txt"}, "a b.txt", {"program", "--benchmark_filter=x"}},
     {{"program", "--prices=a.txt", "--prices=b.txt"}, "b.txt", {"program"}},
     // Not ours: the library reports it as unrecognised.
@@ -116,7 +124,8 @@ TEST(PricesOptionTest, TakesTheFileOutOfTheArguments) {
   for (option_case test : option_cases) {
     std::vector<char*> arguments = pointers_to(test.arguments);
     EXPECT_EQ(take_prices_option(arguments), test.file) << test.arguments.back();
-    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end()), test.left) << test.arguments.back();
+    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end()), test.left)
+        << test.arguments.back();
   }
 }
 

@@ -43,10 +43,11 @@ TEST(PriceTapeTest, HoldsTheStatedMix) {
   }
   // Per cent of the tape; one in a hundred texts with a blank comes on top.
   std::map<std::string, double> const shares{
-      {"decimal, 2 places", 42}, {"decimal, 3 places", 3},  {"decimal, 4 places", 12},
-      {"negative, 2 places", 10}, {"negative, 4 places", 5}, {"bond in 32ths", 10},
-      {"bond in 64ths", 5},      {"bond in 128ths", 3},     {"bond in 256ths", 2},
-      {"whole", 8},
+      {"decimal, 2 places", 42}, {"decimal, 3 places", 3},
+      {"decimal, 4 places", 12}, {"negative, 2 places", 10},
+      {"negative, 4 places", 5}, {"bond in 32ths", 10},
+      {"bond in 64ths", 5},      {"bond in 128ths", 3},
+      {"bond in 256ths", 2},     {"whole", 8},
   };
   for (auto const& [notation, count] : counts) {
     EXPECT_EQ(shares.count(notation), 1u) << "a notation the mix does not state: " << notation;
@@ -78,9 +79,10 @@ TEST(PriceTapeTest, IsTheSameOnEveryPlatform) {
 TEST(PriceTapeTest, EveryTextIsAPriceTheQiEntriesAgreeOn) {
   auto const grammar = std::make_unique<price_grammar const>();
   std::vector<technique> const techniques = make_techniques(*grammar);
-  std::vector<technique const*> const readers{
-      &technique_named(techniques, "parse_spirit_quick_new"), &technique_named(techniques, "parse_spirit_quick"),
-      &technique_named(techniques, "parse_spirit_grammar"), &technique_named(techniques, "hand_written")};
+  std::vector<technique const*> const readers{&technique_named(techniques, "parse_spirit_quick_new"),
+                                              &technique_named(techniques, "parse_spirit_quick"),
+                                              &technique_named(techniques, "parse_spirit_grammar"),
+                                              &technique_named(techniques, "hand_written")};
   text_store const tape = make_price_tape();
   std::size_t failures = 0;
   for (text_range const& text : tape.ranges()) {

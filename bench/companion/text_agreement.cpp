@@ -1,11 +1,11 @@
 #include "text_agreement.hpp"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
 #include <exception>
 #include <iomanip>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -66,8 +66,8 @@ void print_agreement(std::ostream& out, std::vector<technique> const& techniques
   for (std::size_t i = 0; i != techniques.size(); ++i) {
     technique_tally const& tally = agreement.tallies[i];
     out << std::left << std::setw(static_cast<int>(width)) << techniques[i].name << std::right
-        << std::setw(12) << tally.accepted << std::setw(12) << tally.differing << std::setw(12)
-        << tally.threw << '\n';
+        << std::setw(12) << tally.accepted << std::setw(12) << tally.differing << std::setw(12) << tally.threw
+        << '\n';
   }
   out << agreement.common.size() << " of the " << agreement.texts
       << " texts are read to the same price by every technique; each is timed on those.\n";

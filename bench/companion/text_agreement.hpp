@@ -16,9 +16,9 @@ struct technique_tally {
 
 // What every technique makes of a user's texts.
 struct text_agreement {
-  std::size_t texts = 0;                  // how many were checked
-  std::vector<technique_tally> tallies;   // one per technique, in their order
-  std::vector<text_range> common;         // those every technique reads to one price, in order
+  std::size_t texts = 0;                 // how many were checked
+  std::vector<technique_tally> tallies;  // one per technique, in their order
+  std::vector<text_range> common;        // those every technique reads to one price, in order
 };
 
 // Calls every technique's check once on every text, `reference` (an index into `techniques`)

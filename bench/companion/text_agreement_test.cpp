@@ -22,8 +22,7 @@ std::vector<std::string> texts_of(std::vector<text_range> const& ranges) {
 // A technique that reads one digit as its value, unless `odd` says otherwise for a text.
 template <class Odd>
 technique fake(char const* name, Odd odd) {
-  return {name,
-          [odd](text_range const& text) { return odd(text.text()); },
+  return {name, [odd](text_range const& text) { return odd(text.text()); },
           [](benchmark::State&, std::vector<text_range> const&) {}};
 }
 
@@ -38,9 +37,16 @@ TEST(TextAgreementTest, CountsEachTechniqueAndKeepsOnlyTheTextsAllReadAlike) {
   std::vector<technique> const techniques{
       fake("reference", digit),
       fake("rejects_7", [](std::string_view t) { return t == "7" ? outcome{} : digit(t); }),
-      fake("throws_on_x", [](std::string_view t) { return t == "x" ? throw std::runtime_error("x") : digit(t); }),
-      fake("reads_5_as_6", [](std::string_view t) { return t == "5" ? outcome{true, 6} : digit(t); }),
-      fake("reads_x_as_0", [](std::string_view t) { return t == "x" ? outcome{true, 0} : digit(t); }),
+      fake("throws_on_x",
+           [](std::string_view t) { return t == "x" ? throw std::runtime_error("x") : digit(t); }),
+      fake("reads_5_as_6",
+           [](std::string_view t) {
+             return t == "5" ? outcome{true, 6} : digit(t);
+           }),
+      fake("reads_x_as_0",
+           [](std::string_view t) {
+             return t == "x" ? outcome{true, 0} : digit(t);
+           }),
   };
   text_store const store(std::vector<std::string>{"1", "5", "7", "x", "2"});
 
