@@ -5,20 +5,28 @@
 
 #include <boost/core/demangle.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
+#include "price_file.hpp"
+#include "price_tape.hpp"
 #include "techniques.hpp"
+#include "text_agreement.hpp"
 #include "text_store.hpp"
 
 namespace {
@@ -81,13 +89,131 @@ bool has_flag(int argc, char** argv, char const* flag) {
   return false;
 }
 
+// Google Benchmark's counters beside the time: prices per second from the iterations, MB/s from
+// the characters of the texts parsed (without line ends). Each call of a row starts at the first
+// text and takes them in turn, wrapping around; the count is made after the timed loop has ended.
+void count_throughput(benchmark::State& state, std::vector<text_range> const& texts, std::size_t characters) {
+  auto const iterations = static_cast<std::size_t>(state.iterations());
+  std::size_t bytes = iterations / texts.size() * characters;
+  for (std::size_t i = 0, rest = iterations % texts.size(); i != rest; ++i) {
+    bytes += texts[i].text().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+std::size_t characters_of(std::vector<text_range> const& texts) {
+  std::size_t characters = 0;
+  for (text_range const& text : texts) {
+    characters += text.text().size();
+  }
+  return characters;
+}
+
+// Registers `row` on `texts` as "technique/input"; a non-empty `problem` makes it a skipped row
+// that shows why. The texts must outlive the run.
+void register_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
+                  std::string problem = {}) {
+  std::string const name = std::string(row.name) + '/' + input;
+  std::size_t const characters = characters_of(texts);
+  benchmark::RegisterBenchmark(name.c_str(), [&row, &texts, characters, problem](benchmark::State& state) {
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      return;
+    }
+    row.run(state, texts);
+    count_throughput(state, texts, characters);
+  });
+}
+
+// The texts of the registered rows, kept until the run ends: the rows refer to them.
+struct kept_inputs {
+  std::vector<text_store> stores;
+  std::vector<std::vector<text_range>> texts;
+};
+
+// Every row on every built-in input, and on the tape every row that reads all of it. A row that
+// cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
+// less work than the others. Why is written to standard error and kept in the JSON context.
+void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept) {
+  technique const& quick = technique_named(rows, "parse_spirit_quick");
+  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
+  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
+
+  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+  // Reserved, so that no store moves: a short text lives inside its store's string.
+  kept.stores.reserve(inputs.size() + 1);
+  kept.texts.reserve(inputs.size() + 1);
+  for (benchmark_input const& input : inputs) {
+    kept.stores.emplace_back(input.texts);
+    kept.texts.push_back(kept.stores.back().ranges());
+    for (technique const& row : rows) {
+      register_row(row, input.name, kept.texts.back(),
+                   check_row(row, quick, quick_new, grammar_row, kept.texts.back()));
+    }
+  }
+
+  kept.stores.push_back(make_price_tape());
+  kept.texts.push_back(kept.stores.back().ranges());
+  std::string left_out;
+  for (technique const& row : rows) {
+    std::string const problem = check_row(row, quick, quick_new, grammar_row, kept.texts.back());
+    if (problem.empty()) {
+      register_row(row, "tape", kept.texts.back());
+    } else {
+      std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
+      left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
+    }
+  }
+  if (!left_out.empty()) {
+    benchmark::AddCustomContext("tape_left_out", left_out);
+  }
+}
+
+// Every row on the texts of the file at `path` that every row reads to the same price, after a
+// report of what each row makes of the file. False, after saying why, when there is nothing to
+// time: the file cannot be read, holds no text, or no text that all rows read alike.
+bool register_file_rows(std::vector<technique> const& rows, std::string const& path, kept_inputs& kept) {
+  try {
+    kept.stores.push_back(read_price_file(path));
+  } catch (price_file_error const& error) {
+    std::cerr << "price_companion_benchmark: " << error.what() << '\n';
+    return false;
+  }
+  std::size_t const reference =
+      static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
+  text_agreement agreement = tally_agreement(rows, reference, kept.stores.back().ranges());
+  print_agreement(std::cerr, rows, reference, agreement);
+  if (agreement.common.empty()) {
+    std::cerr << "price_companion_benchmark: no text of \"" << path
+              << "\" is read to the same price by every technique: nothing to time\n";
+    return false;
+  }
+  benchmark::AddCustomContext("prices_file", path);
+  benchmark::AddCustomContext("prices_file_texts", std::to_string(agreement.texts));
+  benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
+  kept.texts.push_back(std::move(agreement.common));
+  for (technique const& row : rows) {
+    register_row(row, "file", kept.texts.back());
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // Repetitions by default, so that every row has a median and a coefficient of variation (the
   // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
-  // repetition for compare.py's U test.
+  // repetition for compare.py's U test. --prices=FILE is ours and taken out before the library
+  // sees the arguments, which it would reject.
   std::vector<char*> arguments(argv, argv + argc);
+  std::optional<std::string> prices_file;
+  try {
+    prices_file = take_prices_option(arguments);
+  } catch (price_file_error const& error) {
+    std::cerr << "price_companion_benchmark: " << error.what() << '\n';
+    return 1;
+  }
   std::string repetitions = "--benchmark_repetitions=10";
   std::string min_time = "--benchmark_min_time=0.2";
   std::string display = "--benchmark_display_aggregates_only=true";
@@ -119,51 +245,33 @@ int main(int argc, char** argv) {
   // Built once, before any row, as the driver builds it before its loop.
   auto const grammar = std::make_unique<price_grammar const>();
   std::vector<technique> const rows = make_techniques(*grammar);
-  technique const& quick = technique_named(rows, "parse_spirit_quick");
   technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
-  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
 
   // The registered rows refer to these until the run ends.
-  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
-  std::vector<text_store> stores;
-  std::vector<std::vector<text_range>> texts;
-  stores.reserve(inputs.size());
-  texts.reserve(inputs.size());
-  for (benchmark_input const& input : inputs) {
-    stores.emplace_back(input.texts);
-    texts.push_back(stores.back().ranges());
+  kept_inputs inputs;
+  if (!prices_file) {
+    register_built_in_rows(rows, inputs);
+  } else if (!register_file_rows(rows, *prices_file, inputs)) {
+    return 1;
   }
-
-  for (std::size_t i = 0; i != inputs.size(); ++i) {
-    std::vector<text_range> const& input_texts = texts[i];
-    for (technique const& row : rows) {
-      std::string const problem = check_row(row, quick, quick_new, grammar_row, input_texts);
-      std::string const name = std::string(row.name) + '/' + inputs[i].name;
-      benchmark::RegisterBenchmark(name.c_str(), [&row, &input_texts, problem](benchmark::State& state) {
-        if (!problem.empty()) {
-          state.SkipWithError(problem.c_str());
-          return;
-        }
-        row.run(state, input_texts);
-      });
-    }
-  }
+  std::vector<std::vector<text_range>> const& texts = inputs.texts;
 
   // What the timing loop itself costs, to show that the library's own code is not in it.
-  benchmark::RegisterBenchmark("empty_loop/sample",
-                               [&texts](benchmark::State& state) {
-                                 char const* text = texts.front().front().first;
-                                 for (auto _ : state) {
-                                   benchmark::DoNotOptimize(text);
-                                 }
-                               });
+  benchmark::RegisterBenchmark("empty_loop/sample", [&texts](benchmark::State& state) {
+    char const* text = texts.front().front().first;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(text);
+    }
+  });
 
   // The first row would otherwise be measured on a cold processor: on our machines it came out
-  // twice as slow as the same row measured later. Half a second of parsing first.
+  // twice as slow as the same row measured later. Half a second of parsing first, on at most a
+  // mix's worth of texts, so that the clock is looked at often.
+  std::vector<text_range> const& warm_texts = texts.back();
   auto const warm_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (std::chrono::steady_clock::now() < warm_until) {
-    for (text_range const& text : texts.back()) {
-      outcome const result = quick_new.check(text);
+    for (std::size_t i = 0; i != std::min(warm_texts.size(), mix_size); ++i) {
+      outcome const result = quick_new.check(warm_texts[i]);
       benchmark::DoNotOptimize(result);
     }
   }

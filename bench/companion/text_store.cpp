@@ -1,5 +1,8 @@
 #include "text_store.hpp"
 
+#include <limits>
+#include <stdexcept>
+
 text_store::text_store(std::vector<std::string> const& texts) {
   std::size_t characters = 0;
   for (std::string const& text : texts) {
@@ -12,23 +15,26 @@ text_store::text_store(std::vector<std::string> const& texts) {
 }
 
 void text_store::add(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("text_store: a text longer than 4 GiB");
+  }
+  lengths_.push_back(static_cast<std::uint32_t>(text.size()));
   buffer_.append(text);
-  ends_.push_back(buffer_.size());
   buffer_.push_back('\0');
 }
 
 void text_store::reserve(std::size_t texts, std::size_t characters) {
   buffer_.reserve(characters + texts);
-  ends_.reserve(texts);
+  lengths_.reserve(texts);
 }
 
 std::vector<text_range> text_store::ranges() const {
   std::vector<text_range> ranges;
-  ranges.reserve(ends_.size());
-  std::size_t begin = 0;
-  for (std::size_t const end : ends_) {
-    ranges.push_back({buffer_.data() + begin, buffer_.data() + end});
-    begin = end + 1;
+  ranges.reserve(lengths_.size());
+  char const* first = buffer_.data();
+  for (std::uint32_t const length : lengths_) {
+    ranges.push_back({first, first + length});
+    first += length + std::size_t{1};
   }
   return ranges;
 }

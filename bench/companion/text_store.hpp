@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,8 @@ struct text_range {
 };
 
 // Texts kept one after another in a single buffer, each ended by a NUL: a million texts cost
-// their characters and two pointers each, not a string object apiece.
+// their characters and a 32-bit length each, not a string object apiece. A text may hold NULs of
+// its own; one longer than 4 GiB is refused with std::length_error.
 class text_store {
  public:
   text_store() = default;
@@ -25,13 +27,13 @@ class text_store {
   void add(std::string_view text);
   void reserve(std::size_t texts, std::size_t characters);
 
-  std::size_t size() const { return ends_.size(); }
-  std::size_t characters() const { return buffer_.size() - ends_.size(); }
+  std::size_t size() const { return lengths_.size(); }
+  std::size_t characters() const { return buffer_.size() - lengths_.size(); }
 
   // One range per text, in the order added; valid while the store lives and is not added to.
   std::vector<text_range> ranges() const;
 
  private:
   std::string buffer_;
-  std::vector<std::size_t> ends_;
+  std::vector<std::uint32_t> lengths_;
 };
