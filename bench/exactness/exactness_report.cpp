@@ -109,22 +109,43 @@ void write_notation(std::ostringstream& out, notation kind, std::vector<text_gro
     out << ' ' << (border ? magnitude_of(*border) : std::string("all exact")) << " |\n";
   }
 
-  bool any_wrong = false;
-  for (technique_count const& row : counts) {
-    for (std::size_t const g : columns) {
-      group_count const& count = row.groups[g];
-      if (!count.first_wrong) {
+  // One row per decade and outcome: techniques that went wrong on the same first text in the same
+  // way share it, so that the table stays short however many take the same double path.
+  struct shared_row {
+    std::size_t group;
+    wrong_text wrong;
+    std::string techniques;
+  };
+  std::vector<shared_row> rows;
+  for (std::size_t const g : columns) {
+    std::size_t const decade_begins = rows.size();
+    for (technique_count const& row : counts) {
+      std::optional<wrong_text> const& wrong = row.groups[g].first_wrong;
+      if (!wrong) {
         continue;
       }
-      if (!any_wrong) {
-        out << "\nThe first wrong text of each decade, its exact price and what the technique gave, in units:\n\n"
-               "| Technique | Decade | Text | Exact | Given |\n|---|---:|---|---:|---|\n";
-        any_wrong = true;
+      std::string const name = code(row.name);
+      bool joined = false;
+      for (std::size_t r = decade_begins; r < rows.size() && !joined; ++r) {
+        if (rows[r].wrong.text == wrong->text && rows[r].wrong.given == wrong->given &&
+            rows[r].wrong.failure == wrong->failure) {
+          rows[r].techniques += ", " + name;
+          joined = true;
+        }
       }
-      wrong_text const& wrong = *count.first_wrong;
-      out << "| `" << row.name << "` | " << decade_label(groups[g].decade) << " | " << code(wrong.text) << " | "
-          << grouped_price(wrong.exact) << " | " << given_text(wrong) << " |\n";
+      if (!joined) {
+        rows.push_back({g, *wrong, name});
+      }
     }
+  }
+  if (!rows.empty()) {
+    out << "\nThe first wrong text of each decade, its exact price and what the techniques gave, in units:\n\n"
+           "| Decade | Techniques | Text | Exact | Given |\n|---:|---|---|---:|---|\n";
+  }
+  for (shared_row const& row : rows) {
+    out << "| " << decade_label(groups[row.group].decade) << " | " << row.techniques << " | "
+        << code(row.wrong.text) << " | " << grouped_price(row.wrong.exact) << " | " << given_text(row.wrong)
+        << " |\n";
   }
   out << '\n';
 }

@@ -160,6 +160,23 @@ TEST_F(ExactPrices, SampledFourDecimalAmountsOfEachDecadeUpToTenBillion) {
   expect_no_misses();
 }
 
+// Below 2^34 currency units the double nearest a four-decimal amount, times 160000, stays within
+// 0.41 of its price: half a step of the double (2^-20) scaled, plus half a step of the product
+// (0.25). From 2^34 on the first can reach 0.31, and 17179869184.0007 is the first amount off.
+TEST_F(ExactPrices, FourDecimalAmountsUpToTwoToTheThirtyFourth) {
+  std::uint64_t const border = (std::uint64_t{1} << 34) * 10000;
+  for (int i = 0; i < 5000; ++i) {
+    std::uint64_t const steps = 100000000000000 + draws() % (border - 100000000000000);
+    bool const negative = draws() % 2 != 0;
+    check_all(four_decimals(steps, negative), signed_price(steps * 16, negative));
+  }
+  for (std::uint64_t steps = border - 10000; steps < border; ++steps) {
+    check_all(four_decimals(steps, false), static_cast<price>(steps * 16));
+    check_all(four_decimals(steps, true), -static_cast<price>(steps * 16));
+  }
+  expect_no_misses();
+}
+
 // Mixed numbers carry no sign here: the regex negates the whole price, the others the whole
 // number only.
 TEST_F(ExactPrices, EveryMultipleOfA256thBelowAThousandAsMixedNumberAndDecimal) {
