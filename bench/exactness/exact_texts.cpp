@@ -5,7 +5,9 @@
 
 namespace {
 
-constexpr std::uint64_t steps_per_unit(notation kind) { return kind == notation::four_decimals ? 10000 : 256; }
+constexpr std::uint64_t steps_per_unit(notation kind) {
+  return kind == notation::four_decimals ? 10000 : 256;
+}
 
 // The most steps whose price still fits: (2^63 - 1) / 16 and (2^63 - 1) / 625.
 std::uint64_t largest_steps(notation kind) {
@@ -53,7 +55,7 @@ void append_text(std::string& text, notation kind, std::uint64_t steps, bool neg
       text.push_back('.');
       std::size_t const at = text.size();
       append_padded(text, part * 390625, 8);
-      std::size_t last = text.find_last_not_of('0');
+      std::size_t const last = text.find_last_not_of('0');
       text.resize(last < at ? at + 1 : last + 1);
       break;
     }
@@ -88,23 +90,31 @@ std::vector<text_group> exactness_groups(std::uint64_t samples_per_decade) {
     // Every amount below 10^3, decade by decade.
     groups.push_back({kind, -1, 0, unit - 1, 0, false});
     for (int decade = 0; decade < 3; ++decade) {
-      groups.push_back({kind, decade, power_of_ten(decade) * unit, power_of_ten(decade + 1) * unit - 1, 0, false});
+      groups.push_back(
+          {kind, decade, power_of_ten(decade) * unit, power_of_ten(decade + 1) * unit - 1, 0, false});
     }
     bool const both_signs = kind != notation::mixed_256ths;
     for (int decade = 3; decade < last_decade; ++decade) {
       groups.push_back({kind, decade, power_of_ten(decade) * unit, power_of_ten(decade + 1) * unit - 1,
                         samples_per_decade, both_signs});
     }
-    groups.push_back(
-        {kind, last_decade, power_of_ten(last_decade) * unit, largest_steps(kind), samples_per_decade, both_signs});
+    groups.push_back({kind, last_decade, power_of_ten(last_decade) * unit, largest_steps(kind),
+                      samples_per_decade, both_signs});
   }
   return groups;
 }
 
-std::string exact_text(notation kind, std::uint64_t steps, bool negative) {
-  std::string text;
-  append_text(text, kind, steps, negative);
-  return text;
+std::string decade_label(int decade) {
+  switch (decade) {
+    case -1:
+      return "<1";
+    case 0:
+      return "1";
+    case 1:
+      return "10";
+    default:
+      return "10^" + std::to_string(decade);
+  }
 }
 
 group_texts::group_texts(text_group const& group, std::uint64_t seed) : group_(group), draws_(seed) {}

@@ -41,14 +41,14 @@ struct text_group {
   std::uint64_t text_count() const { return samples != 0 ? samples : last_step - first_step + 1; }
 };
 
+// A decade's column heading: "<1", "1", "10", "10^2", ... "10^13".
+std::string decade_label(int decade);
+
 // Every group, notation by notation and decade by decade: every amount below 10^3, then
 // `samples_per_decade` drawn amounts in each decade up to the largest price. Mixed numbers carry no
 // sign: the entries read a sign before them differently (the regex negates the whole price, the
 // others the whole number only), so a signed one has no single exact price.
 std::vector<text_group> exactness_groups(std::uint64_t samples_per_decade);
-
-// The text of `steps` steps in `kind`, with a leading '-' when `negative`.
-std::string exact_text(notation kind, std::uint64_t steps, bool negative);
 
 // The texts of one group in order, a batch at a time, with their exact prices. The draws of a
 // group depend only on the seed and the group's place in the list, so that every run sees the

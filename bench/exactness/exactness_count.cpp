@@ -1,7 +1,6 @@
 #include "exactness_count.hpp"
 
 #include <boost/core/demangle.hpp>
-
 #include <cstddef>
 #include <exception>
 #include <typeinfo>

@@ -9,7 +9,6 @@
 // Progress goes to standard error; the report itself depends only on the seed and the build.
 
 #include <boost/version.hpp>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -38,7 +37,8 @@ constexpr char const* report_ends = "<!-- exactness report ends -->\n";
 std::string build_description() {
   std::string compiler =
 #if defined(__clang__)
-      "clang " __clang_version__;
+      "clang " + std::to_string(__clang_major__) + "." + std::to_string(__clang_minor__) + "." +
+      std::to_string(__clang_patchlevel__);
 #elif defined(__GNUC__)
       "g++ " __VERSION__;
 #elif defined(_MSC_VER)
@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
   auto const start = std::chrono::steady_clock::now();
   std::vector<technique_count> const counts = count_exact(techniques, groups, seed, [&](std::size_t g) {
     std::chrono::duration<double> const elapsed = std::chrono::steady_clock::now() - start;
-    std::fprintf(stderr, "%s, decade %d: %llu texts, %.1f s in all\n", notation_title(groups[g].kind),
-                 groups[g].decade, static_cast<unsigned long long>(groups[g].text_count()), elapsed.count());
+    std::fprintf(stderr, "%s, %s: %llu texts, %.1f s in all\n", notation_title(groups[g].kind),
+                 decade_label(groups[g].decade).c_str(),
+                 static_cast<unsigned long long>(groups[g].text_count()), elapsed.count());
   });
 
   std::string const report = exactness_report(groups, counts, {seed, samples, build_description()});

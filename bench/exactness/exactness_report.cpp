@@ -39,19 +39,6 @@ std::string amount(price units) {
   return text;
 }
 
-std::string decade_label(int decade) {
-  switch (decade) {
-    case -1:
-      return "<1";
-    case 0:
-      return "1";
-    case 1:
-      return "10";
-    default:
-      return "10^" + std::to_string(decade);
-  }
-}
-
 // Rounded down to a hundredth of a percent, so that a column says 100% only when every text was exact.
 std::string share(group_count const& count) {
   if (count.exact == count.texts) {
@@ -139,7 +126,8 @@ void write_notation(std::ostringstream& out, notation kind, std::vector<text_gro
     }
   }
   if (!rows.empty()) {
-    out << "\nThe first wrong text of each decade, its exact price and what the techniques gave, in units:\n\n"
+    out << "\nThe first wrong text of each decade, its exact price and what the techniques gave, in "
+           "units:\n\n"
            "| Decade | Techniques | Text | Exact | Given |\n|---:|---|---|---:|---|\n";
   }
   for (shared_row const& row : rows) {
@@ -152,23 +140,25 @@ void write_notation(std::ostringstream& out, notation kind, std::vector<text_gro
 
 }  // namespace
 
-std::string exactness_report(std::vector<text_group> const& groups, std::vector<technique_count> const& counts,
-                             report_setting const& setting) {
+std::string exactness_report(std::vector<text_group> const& groups,
+                             std::vector<technique_count> const& counts, report_setting const& setting) {
   std::uint64_t every_four_decimal = 0;
-  std::uint64_t every_256ths = 0;
+  std::uint64_t every_decimal_256ths = 0;
   for (text_group const& group : groups) {
-    if (group.samples == 0) {
-      (group.kind == notation::four_decimals ? every_four_decimal : every_256ths) += group.text_count();
+    if (group.samples == 0 && group.kind == notation::four_decimals) {
+      every_four_decimal += group.text_count();
+    }
+    if (group.samples == 0 && group.kind == notation::decimal_256ths) {
+      every_decimal_256ths += group.text_count();
     }
   }
   std::ostringstream out;
   out << "Texts: every amount below 10^3 (" << grouped(every_four_decimal) << " with four decimals, "
-      << grouped(every_256ths / 2) << " multiples of 1/256 in each notation), then "
-      << grouped(setting.samples_per_decade)
-      << " amounts per decade drawn uniformly from seed " << setting.seed
-      << ", decimals with either sign. Built with " << setting.build << ".\n\n"
+      << grouped(every_decimal_256ths) << " multiples of 1/256 in each notation), then "
+      << grouped(setting.samples_per_decade) << " amounts drawn uniformly in each decade above, from seed "
+      << setting.seed << ", decimals with either sign. Built with " << setting.build << ".\n\n"
       << "Each column is a decade of magnitudes in currency units: 10^n holds those from 10^n up to "
-         "10^(n+1), the last from 10^13 up to the largest price (57,646,075,230,342.3487). A cell is "
+         "10^(n+1), the last from 10^13 up to the largest price, a little over 57,646,075,230,342. A cell is "
          "the share of texts whose price came out exact, rounded down. *Exact below* is the magnitude "
          "of the smallest text that was not: every text tried below it came out exact.\n\n";
   for (notation const kind : all_notations) {

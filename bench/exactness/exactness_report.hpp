@@ -16,5 +16,5 @@ struct report_setting {
 
 // The counts as Markdown, one section per notation: the share of exact prices by technique and
 // decade with the border of each technique, then the first wrong text of each decade.
-std::string exactness_report(std::vector<text_group> const& groups, std::vector<technique_count> const& counts,
-                             report_setting const& setting);
+std::string exactness_report(std::vector<text_group> const& groups,
+                             std::vector<technique_count> const& counts, report_setting const& setting);

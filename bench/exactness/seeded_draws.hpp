@@ -12,7 +12,7 @@ class seeded_draws {
   // A whole number in [0, n), every value equally likely; n > 0. Draws below 2^64 mod n are
   // thrown away, so that the remainder has no bias.
   std::uint64_t below(std::uint64_t n) {
-    std::uint64_t const threshold = (0 - n) % n;
+    std::uint64_t const threshold = (std::uint64_t{0} - n) % n;
     std::uint64_t draw = engine_();
     while (draw < threshold) {
       draw = engine_();

@@ -3,14 +3,14 @@
 // each decade up to 10^10 with either sign, and multiples of 1/256 as mixed numbers and decimals.
 // From some 1.7 * 10^10 currency units on, the decimal paths' doubles can be off by a unit.
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cstdint>
 #include <exception>
 #include <random>
 #include <string>
 #include <string_view>
-
-#include <gtest/gtest.h>
 
 #include "price/expression/price_grammar.hpp"
 #include "price/expression/quick_price_parsers.hpp"
@@ -36,8 +36,8 @@ class ExactPrices : public ::testing::Test {
   enum entry { quick, quick_new, grammar_entry, regex, entry_count };
 
   static char const* name(int e) {
-    static char const* const names[] = {"parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar",
-                                        "parse_xpressive"};
+    static char const* const names[] = {"parse_spirit_quick", "parse_spirit_quick_new",
+                                        "parse_spirit_grammar", "parse_xpressive"};
     return names[e];
   }
 
