@@ -1,6 +1,7 @@
 #include "exactness_count.hpp"
 
 #include <boost/core/demangle.hpp>
+#include <chrono>
 #include <cstddef>
 #include <exception>
 #include <typeinfo>
@@ -79,7 +80,9 @@ std::vector<technique_count> count_exact(std::vector<technique> const& technique
     while (texts.next_batch(batch_size, store, exact)) {
       std::vector<text_range> const ranges = store.ranges();
       for (std::size_t t = 0; t < techniques.size(); ++t) {
+        auto const start = std::chrono::steady_clock::now();
         count_batch(techniques[t], ranges, exact, counts[t].groups[g]);
+        counts[t].seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       }
     }
     if (progress) {

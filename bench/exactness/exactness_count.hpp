@@ -29,6 +29,7 @@ struct group_count {
 struct technique_count {
   std::string name;
   std::vector<group_count> groups;  // in the order of the groups counted
+  double seconds = 0;               // spent in its checks, for the log: no report shows it
 };
 
 // Runs every technique on every text of every group and counts the results equal to the exact

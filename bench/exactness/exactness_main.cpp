@@ -118,6 +118,10 @@ int main(int argc, char** argv) {
                  static_cast<unsigned long long>(groups[g].text_count()), elapsed.count());
   });
 
+  for (technique_count const& row : counts) {
+    std::fprintf(stderr, "%s: %.1f s\n", row.name.c_str(), row.seconds);
+  }
+
   std::string const report = exactness_report(groups, counts, {seed, samples, build_description()});
   if (page == nullptr) {
     std::cout << report;
