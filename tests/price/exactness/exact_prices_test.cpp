@@ -1,7 +1,7 @@
 // Amounts that are whole numbers of units by design come out exact through all four entries below
 // the border that docs/exactness.md measures: every four-decimal amount below 10^3, samples of
 // each decade up to 10^10 with either sign, and multiples of 1/256 as mixed numbers and decimals.
-// From some 1.7 * 10^10 currency units on, the decimal paths' doubles can be off by a unit.
+// From 2^34 (about 1.7 * 10^10) currency units on, the decimal paths' doubles can be off by a unit.
 
 #include <gtest/gtest.h>
 
