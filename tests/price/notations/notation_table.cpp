@@ -149,6 +149,9 @@ std::string notation_table_page() {
       "- `parse_spirit_grammar` reads a price at the start of the text and stops there: it says\n"
       "  what it left unread, and a caller that needs the whole text compares the cursor with the end.\n"
       "\n"
+      "Up to which magnitude a decimal comes out exact, to the unit, is measured for every\n"
+      "technique on the [exactness page](exactness.md).\n"
+      "\n"
       "| Text | What it shows | `parse_xpressive` | `parse_spirit_quick` | `parse_spirit_quick_new` | "
       "`parse_spirit_grammar` |\n"
       "|---|---|---|---|---|---|\n";
