@@ -1,7 +1,7 @@
-// Runs short_benchmark_run under callgrind, once for each measured entry and loop count, collecting
-// only inside that entry, and checks what each entry's calls did: called exactly as often as the
-// run says, the heap allocations per call the entry is known for, and no more instructions per
-// call than the budget kept in the repository allows.
+// Runs short_benchmark_run under callgrind, with 1000 and with 2000 turns of each loop, and checks
+// what each measured entry's calls did: called exactly once a turn, the heap allocations per call
+// the entry is known for, and no more instructions per call than the budget kept in the
+// repository allows.
 //
 // Usage: call_cost_check --valgrind <path> --program <short_benchmark_run> --budget <file>
 //                        --toolchain <text> --work-dir <dir> [--measure | --figures <file>]
@@ -72,12 +72,13 @@ constexpr std::array<glibc_routines, 4> other_processors{{
 }};
 
 // Every way a program gets heap memory ends in one of these (operator new calls malloc).
-bool is_allocation_function(std::string const& name) {
-  static constexpr std::array<std::string_view, 13> names{
-      "malloc",        "calloc",         "realloc",        "reallocarray", "memalign",
-      "aligned_alloc", "posix_memalign", "valloc",         "pvalloc",      "__libc_malloc",
-      "__libc_calloc", "__libc_realloc", "__libc_memalign"};
-  return std::find(names.begin(), names.end(), name) != names.end();
+constexpr std::array<std::string_view, 13> allocation_functions{
+    "malloc",        "calloc",         "realloc",        "reallocarray", "memalign",
+    "aligned_alloc", "posix_memalign", "valloc",         "pvalloc",      "__libc_malloc",
+    "__libc_calloc", "__libc_realloc", "__libc_memalign"};
+
+bool is_allocation_function(std::string_view name) {
+  return std::find(allocation_functions.begin(), allocation_functions.end(), name) != allocation_functions.end();
 }
 
 struct options {
@@ -166,22 +167,47 @@ struct run_totals {
   std::int64_t allocations = 0;
 };
 
+// Callgrind names each allocation function after its callers, up to the root of the call tree:
+// "malloc'operator new(unsigned long)'...'parse_xpressive(...)'...'main'...". An allocation
+// belongs to an entry when the entry is among its callers. (Counting the calls to malloc in a
+// profile collected only inside the entry would not do: callgrind goes on counting calls along a
+// caller-callee pair it has seen while collection is off.)
+constexpr int caller_depth = 100;
+
+std::vector<std::string_view> split_context(std::string_view name) {
+  std::vector<std::string_view> functions;
+  for (std::size_t start = 0;;) {
+    std::size_t const end = name.find('\'', start);
+    functions.push_back(name.substr(start, end - start));
+    if (end == std::string_view::npos) {
+      return functions;
+    }
+    start = end + 1;
+  }
+}
+
+bool names_entry(std::string_view function, measured_entry const& entry) {
+  return function.size() > entry.name.size() && function.substr(0, entry.name.size()) == entry.name &&
+         function[entry.name.size()] == '(';
+}
+
 struct callgrind_run {
   options const& settings;
   std::string_view tag;  // names the files of one set of runs
   std::string_view tunables;
 
-  run_totals operator()(measured_entry const& entry, unsigned count) const {
-    std::string const stem = std::string(tag) + "-" + std::string(entry.name) + "-" + std::to_string(count);
+  std::map<std::string_view, run_totals> operator()(unsigned count) const {
+    std::string const stem = std::string(tag) + "-" + std::to_string(count);
     std::filesystem::path const profile = settings.work_dir / (stem + ".callgrind");
     std::filesystem::path const log = settings.work_dir / (stem + ".log");
-    // "name(*" matches the entry whatever its parameters, and no other entry whose name starts
-    // with the same letters.
-    int const exit_code =
-        run_program({settings.valgrind, "--tool=callgrind", "-v", "--log-file=" + log.string(),
-                     "--callgrind-out-file=" + profile.string(), "--collect-atstart=no",
-                     "--toggle-collect=" + std::string(entry.name) + "(*", settings.program, std::to_string(count)},
-                    settings.work_dir / (stem + ".report"), tunables);
+    std::vector<std::string> arguments{settings.valgrind, "--tool=callgrind", "-v", "--log-file=" + log.string(),
+                                       "--callgrind-out-file=" + profile.string()};
+    for (std::string_view const function : allocation_functions) {
+      arguments.push_back("--separate-callers" + std::to_string(caller_depth) + "=" + std::string(function));
+    }
+    arguments.push_back(settings.program);
+    arguments.push_back(std::to_string(count));
+    int const exit_code = run_program(arguments, settings.work_dir / (stem + ".report"), tunables);
     if (exit_code != 0) {
       throw std::runtime_error("valgrind exited with " + std::to_string(exit_code) + "; see " + log.string());
     }
@@ -189,50 +215,71 @@ struct callgrind_run {
     if (!in) {
       throw std::runtime_error("callgrind wrote no profile to " + profile.string());
     }
-    run_totals totals;
-    std::string const call_prefix = std::string(entry.name) + "(";
+
+    std::map<std::string_view, run_totals> by_entry;
     for (auto const& [function, called] : read_call_totals(in)) {
-      if (function.compare(0, call_prefix.size(), call_prefix) == 0) {
-        totals.calls += called.calls;
-        totals.instructions += called.instructions;
-      } else if (is_allocation_function(function)) {
-        totals.allocations += called.calls;
+      std::vector<std::string_view> const context = split_context(function);
+      bool const allocates = is_allocation_function(context.front());
+      if (allocates && context.size() > caller_depth) {
+        throw std::runtime_error("an allocation deeper than " + std::to_string(caller_depth) +
+                                 " callers: " + function.substr(0, 200) + "...");
+      }
+      for (measured_entry const& entry : measured_entries) {
+        run_totals& totals = by_entry[entry.name];
+        if (context.size() == 1 && names_entry(function, entry)) {
+          totals.calls += called.calls;
+          totals.instructions += called.instructions;
+        } else if (allocates && std::any_of(context.begin() + 1, context.end(), [&](std::string_view caller) {
+                     return names_entry(caller, entry);
+                   })) {
+          totals.allocations += called.calls;
+        }
       }
     }
-    return totals;
+    return by_entry;
   }
 };
 
+// One call's figures are what the long run did more than the short one, divided by the calls it
+// made more.
 struct entry_figures {
   run_totals short_run;
   run_totals long_run;
-  double instructions_per_call = 0;
-  std::int64_t added_allocations = 0;  // from the short run to the long run
-  std::int64_t expected_added_allocations = 0;
+  int expected_allocations_per_call = 0;
 
+  std::int64_t added_calls() const { return long_run.calls - short_run.calls; }
   bool calls_hold() const { return short_run.calls == short_count && long_run.calls == long_count; }
-  bool allocations_hold() const { return added_allocations == expected_added_allocations; }
-  double allocations_per_call() const {
-    return static_cast<double>(added_allocations) / (long_count - short_count);
+  bool allocations_hold() const {
+    return long_run.allocations - short_run.allocations == expected_allocations_per_call * added_calls();
+  }
+  double per_call(std::int64_t short_figure, std::int64_t long_figure) const {
+    return added_calls() > 0 ? static_cast<double>(long_figure - short_figure) / added_calls() : 0.0;
+  }
+  double instructions_per_call() const { return per_call(short_run.instructions, long_run.instructions); }
+  double allocations_per_call() const { return per_call(short_run.allocations, long_run.allocations); }
+  // What the first calls did besides: the one-off set-up the per-call figures leave out.
+  double first_calls_extra_instructions() const {
+    return static_cast<double>(short_run.instructions) - instructions_per_call() * short_run.calls;
+  }
+  std::int64_t first_calls_extra_allocations() const {
+    return short_run.allocations - expected_allocations_per_call * short_run.calls;
   }
 };
 
-entry_figures measure_entry(callgrind_run const& run, measured_entry const& entry) {
-  entry_figures figures;
-  figures.short_run = run(entry, short_count);
-  figures.long_run = run(entry, long_count);
-  figures.instructions_per_call =
-      static_cast<double>(figures.long_run.instructions - figures.short_run.instructions) /
-      (long_count - short_count);
-  figures.added_allocations = figures.long_run.allocations - figures.short_run.allocations;
-  figures.expected_added_allocations = std::int64_t{entry.allocations_per_call} * (long_count - short_count);
-  return figures;
+std::map<std::string_view, entry_figures> measure_all(callgrind_run const& run) {
+  auto const short_run = run(short_count);
+  auto const long_run = run(long_count);
+  std::map<std::string_view, entry_figures> all;
+  for (measured_entry const& entry : measured_entries) {
+    all[entry.name] = {short_run.at(entry.name), long_run.at(entry.name), entry.allocations_per_call};
+  }
+  return all;
 }
 
 // valgrind -v names the processor features it emulates on the "Arch and hwcaps" line.
 std::string emulated_processor(options const& settings) {
   std::ifstream log(settings.work_dir /
-                    ("default-" + std::string(measured_entries.front().name) + "-" + std::to_string(short_count) + ".log"));
+                    ("default-" + std::to_string(short_count) + ".log"));
   for (std::string line; std::getline(log, line);) {
     std::size_t const found = line.find("Arch and hwcaps: ");
     if (found != std::string::npos) {
@@ -258,15 +305,12 @@ void print_figures(std::map<std::string_view, entry_figures> const& all, instruc
       auto const found = budget->entries.find(std::string(entry.name));
       limit = found == budget->entries.end() ? "none" : std::to_string(found->second.budget);
     }
-    double const first_extra_instructions =
-        static_cast<double>(figures.short_run.instructions) - figures.instructions_per_call * short_count;
-    std::int64_t const first_extra_allocations =
-        figures.short_run.allocations - std::int64_t{entry.allocations_per_call} * short_count;
     char allocations[32];
     std::snprintf(allocations, sizeof allocations, "%g", figures.allocations_per_call());
     std::printf("%-24s %16s %18s %8s %18s %20s/%lld\n", std::string(entry.name).c_str(), calls_text(figures).c_str(),
-                whole(figures.instructions_per_call).c_str(), limit.c_str(), allocations,
-                whole(first_extra_instructions).c_str(), static_cast<long long>(first_extra_allocations));
+                whole(figures.instructions_per_call()).c_str(), limit.c_str(), allocations,
+                whole(figures.first_calls_extra_instructions()).c_str(),
+                static_cast<long long>(figures.first_calls_extra_allocations()));
   }
 }
 
@@ -284,12 +328,12 @@ int report_failures(std::map<std::string_view, entry_figures> const& all, instru
         over_budget = true;
       } else {
         limit = std::to_string(found->second.budget);
-        over_budget = figures.instructions_per_call > static_cast<double>(found->second.budget);
+        over_budget = figures.instructions_per_call() > static_cast<double>(found->second.budget);
       }
     }
     std::string const facts = std::string(entry.name) + ": calls expected " + std::to_string(short_count) +
                               " and " + std::to_string(long_count) + ", seen " + calls_text(figures) + "; " +
-                              whole(figures.instructions_per_call) + " instructions per call, budget " + limit;
+                              whole(figures.instructions_per_call()) + " instructions per call, budget " + limit;
     if (!figures.calls_hold()) {
       std::printf("FAILED %s: the run must call the entry once a turn\n", facts.c_str());
       ++failures;
@@ -307,14 +351,6 @@ int report_failures(std::map<std::string_view, entry_figures> const& all, instru
     }
   }
   return failures;
-}
-
-std::map<std::string_view, entry_figures> measure_all(callgrind_run const& run) {
-  std::map<std::string_view, entry_figures> all;
-  for (measured_entry const& entry : measured_entries) {
-    all[entry.name] = measure_entry(run, entry);
-  }
-  return all;
 }
 
 instruction_budget read_budget_file(std::string const& path) {
@@ -354,7 +390,7 @@ int write_figures(options const& settings) {
   for (measured_entry const& entry : measured_entries) {
     entry_figures const& figures = all.at(entry.name);
     out << entry.name << '\t' << long_count << '\t' << figures.long_run.calls << '\t'
-        << whole(figures.instructions_per_call) << '\t' << figures.allocations_per_call() << '\n';
+        << whole(figures.instructions_per_call()) << '\t' << figures.allocations_per_call() << '\n';
   }
   if (!out) {
     throw std::runtime_error("cannot write " + settings.figures_file);
@@ -376,7 +412,7 @@ int measure(options const& settings) {
   budget.toolchain = settings.toolchain;
   budget.processor = emulated_processor(settings);
   for (measured_entry const& entry : measured_entries) {
-    double const measured = all.at(entry.name).instructions_per_call;
+    double const measured = all.at(entry.name).instructions_per_call();
     budget.entries[std::string(entry.name)] = {std::llround(measured), std::llround(measured), 0};
   }
 
@@ -388,14 +424,14 @@ int measure(options const& settings) {
   std::map<std::string_view, std::vector<double>> by_processor;
   for (std::size_t index = 0; index != other_processors.size(); ++index) {
     std::string const tag = "routines" + std::to_string(index + 1);
-    callgrind_run const run{settings, tag, other_processors[index].tunables};
+    auto const with_routines = measure_all(callgrind_run{settings, tag, other_processors[index].tunables});
     for (measured_entry const& entry : measured_entries) {
-      by_processor[entry.name].push_back(measure_entry(run, entry).instructions_per_call);
+      by_processor[entry.name].push_back(with_routines.at(entry.name).instructions_per_call());
     }
   }
   for (measured_entry const& entry : measured_entries) {
     entry_budget& limit = budget.entries[std::string(entry.name)];
-    double const measured = all.at(entry.name).instructions_per_call;
+    double const measured = all.at(entry.name).instructions_per_call();
     std::printf("%-24s", std::string(entry.name).c_str());
     double most = measured;
     for (double const figure : by_processor[entry.name]) {
