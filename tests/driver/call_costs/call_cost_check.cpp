@@ -78,7 +78,8 @@ constexpr std::array<std::string_view, 13> allocation_functions{
     "__libc_calloc", "__libc_realloc", "__libc_memalign"};
 
 bool is_allocation_function(std::string_view name) {
-  return std::find(allocation_functions.begin(), allocation_functions.end(), name) != allocation_functions.end();
+  return std::find(allocation_functions.begin(), allocation_functions.end(), name) !=
+         allocation_functions.end();
 }
 
 struct options {
@@ -93,10 +94,11 @@ struct options {
 
 options parse_options(int argc, char** argv) {
   options parsed;
-  std::map<std::string_view, std::string*> const values{
-      {"--valgrind", &parsed.valgrind},   {"--program", &parsed.program},
-      {"--budget", &parsed.budget_file},  {"--toolchain", &parsed.toolchain},
-      {"--figures", &parsed.figures_file}};
+  std::map<std::string_view, std::string*> const values{{"--valgrind", &parsed.valgrind},
+                                                        {"--program", &parsed.program},
+                                                        {"--budget", &parsed.budget_file},
+                                                        {"--toolchain", &parsed.toolchain},
+                                                        {"--figures", &parsed.figures_file}};
   std::string work_dir;
   for (int index = 1; index < argc; ++index) {
     std::string_view const option = argv[index];
@@ -144,7 +146,8 @@ int run_program(std::vector<std::string> const& arguments, std::filesystem::path
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t child = 0;
   int const error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -200,7 +203,8 @@ struct callgrind_run {
     std::string const stem = std::string(tag) + "-" + std::to_string(count);
     std::filesystem::path const profile = settings.work_dir / (stem + ".callgrind");
     std::filesystem::path const log = settings.work_dir / (stem + ".log");
-    std::vector<std::string> arguments{settings.valgrind, "--tool=callgrind", "-v", "--log-file=" + log.string(),
+    std::vector<std::string> arguments{settings.valgrind, "--tool=callgrind", "-v",
+                                       "--log-file=" + log.string(),
                                        "--callgrind-out-file=" + profile.string()};
     for (std::string_view const function : allocation_functions) {
       arguments.push_back("--separate-callers" + std::to_string(caller_depth) + "=" + std::string(function));
@@ -278,8 +282,7 @@ std::map<std::string_view, entry_figures> measure_all(callgrind_run const& run) 
 
 // valgrind -v names the processor features it emulates on the "Arch and hwcaps" line.
 std::string emulated_processor(options const& settings) {
-  std::ifstream log(settings.work_dir /
-                    ("default-" + std::to_string(short_count) + ".log"));
+  std::ifstream log(settings.work_dir / ("default-" + std::to_string(short_count) + ".log"));
   for (std::string line; std::getline(log, line);) {
     std::size_t const found = line.find("Arch and hwcaps: ");
     if (found != std::string::npos) {
@@ -307,9 +310,9 @@ void print_figures(std::map<std::string_view, entry_figures> const& all, instruc
     }
     char allocations[32];
     std::snprintf(allocations, sizeof allocations, "%g", figures.allocations_per_call());
-    std::printf("%-24s %16s %18s %8s %18s %20s/%lld\n", std::string(entry.name).c_str(), calls_text(figures).c_str(),
-                whole(figures.instructions_per_call()).c_str(), limit.c_str(), allocations,
-                whole(figures.first_calls_extra_instructions()).c_str(),
+    std::printf("%-24s %16s %18s %8s %18s %20s/%lld\n", std::string(entry.name).c_str(),
+                calls_text(figures).c_str(), whole(figures.instructions_per_call()).c_str(), limit.c_str(),
+                allocations, whole(figures.first_calls_extra_instructions()).c_str(),
                 static_cast<long long>(figures.first_calls_extra_allocations()));
   }
 }
@@ -333,7 +336,8 @@ int report_failures(std::map<std::string_view, entry_figures> const& all, instru
     }
     std::string const facts = std::string(entry.name) + ": calls expected " + std::to_string(short_count) +
                               " and " + std::to_string(long_count) + ", seen " + calls_text(figures) + "; " +
-                              whole(figures.instructions_per_call()) + " instructions per call, budget " + limit;
+                              whole(figures.instructions_per_call()) + " instructions per call, budget " +
+                              limit;
     if (!figures.calls_hold()) {
       std::printf("FAILED %s: the run must call the entry once a turn\n", facts.c_str());
       ++failures;
@@ -370,13 +374,15 @@ int check(options const& settings) {
               short_count, long_count);
   std::string const processor = emulated_processor(settings);
   std::printf("Processor valgrind emulates: %s\n", processor.c_str());
-  std::printf("This build:        %s\nBudget measured on: %s\n", settings.toolchain.c_str(), budget.toolchain.c_str());
+  std::printf("This build:        %s\nBudget measured on: %s\n", settings.toolchain.c_str(),
+              budget.toolchain.c_str());
   if (!budget_applies) {
     std::printf("The toolchain differs: the figures are printed, the budget is not applied.\n");
   } else if (processor != budget.processor) {
-    std::printf("The budget was measured where valgrind emulates %s; its margin covers glibc's routines "
-                "for the processors valgrind emulates.\n",
-                budget.processor.c_str());
+    std::printf(
+        "The budget was measured where valgrind emulates %s; its margin covers glibc's routines "
+        "for the processors valgrind emulates.\n",
+        budget.processor.c_str());
   }
   print_figures(all, budget_applies ? &budget : nullptr);
   int const failures = report_failures(all, budget_applies ? &budget : nullptr);
