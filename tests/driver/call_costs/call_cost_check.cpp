@@ -58,8 +58,8 @@ constexpr unsigned short_count = 1000;
 constexpr unsigned long_count = 2000;
 
 // glibc picks its string and memory routines by the processor it sees, and under valgrind that is
-// the processor valgrind emulates: with AVX2 on the host, always the same model. Masking features
-// makes glibc pick what it would on the other processors valgrind emulates on older hosts.
+// the fixed model valgrind answers CPUID with for the host's level of features, not the host.
+// Masking features makes glibc pick what it would where valgrind emulates an older model.
 struct glibc_routines {
   std::string_view processor;
   std::string_view tunables;
