@@ -4,7 +4,7 @@
 # Usage: scripts/install-dependencies.sh [package...]
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev "$@")
+packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev valgrind "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
