@@ -61,7 +61,7 @@ def run_once(program, arguments):
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "callgrind.out")
         completed = subprocess.run(
-            ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, program] + arguments,
+            ["valgrind", "--quiet", "--tool=callgrind", "--callgrind-out-file=" + out, program] + arguments,
             stdout=subprocess.PIPE, check=True, text=True)
         result = json.loads(completed.stdout)
         dumps = {}
