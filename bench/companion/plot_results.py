@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Turns the JSON of a companion benchmark run into a chart of ns per parse, technique by input,
 and prints the medians and coefficients of variation as a Markdown table. Given the counts that
-count_instructions.py writes, the chart has a second panel of instructions per parse, and each
-cell of the table shows the instructions and heap allocations per parse beside the time.
+count_instructions.py writes, the chart has a second panel of instructions per parse, each cell
+of the table shows the instructions and heap allocations per parse beside the time, and a second
+table sets the mix and the sample beside the hand-written parser (the README's "What to pick").
 
     plot_results.py results.json chart.png [instructions.json]
 
@@ -80,6 +81,32 @@ def markdown_table(techniques, inputs, rows):
     return "\n".join(lines)
 
 
+def relative_table(techniques, rows, reference="hand_written"):
+    """Each technique on the mix and on the sample, in ns and instructions, and as a multiple of
+    `reference` on the same input."""
+    def times(value, base):
+        ratio = value / base
+        return "%.0f" % ratio if ratio >= 10 else "%.2g" % ratio
+
+    def cell(technique, input_name, key, shown):
+        value = rows[(technique, input_name)][key]
+        return "%s (%s×)" % (shown(value), times(value, rows[(reference, input_name)][key]))
+
+    lines = ["| Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions "
+             "| allocations per parse (mix) |", "|---" * 6 + "|"]
+    for technique in techniques:
+        try:
+            cells = [cell(technique, "mix", "median", number),
+                     cell(technique, "mix", "instructions", "{:,.0f}".format),
+                     cell(technique, "sample", "median", number),
+                     cell(technique, "sample", "instructions", "{:,.0f}".format),
+                     "%.2g" % rows[(technique, "mix")]["allocations"]]
+        except KeyError:
+            cells = ["skipped"] * 5
+        lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
+    return "\n".join(lines)
+
+
 def draw_panel(axes, techniques, inputs, rows, key):
     width = 0.8 / len(techniques)
     colours = plt.get_cmap("tab20")
@@ -123,6 +150,9 @@ def main(arguments):
     counts = read_counts(arguments[3], rows) if len(arguments) == 4 else None
     draw(context, techniques, inputs, rows, arguments[2], counts)
     print(markdown_table(techniques, inputs, rows))
+    if counts:
+        print()
+        print(relative_table(techniques, rows))
 
 
 if __name__ == "__main__":
