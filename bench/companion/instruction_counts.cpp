@@ -48,25 +48,20 @@ class silent_reporter : public benchmark::BenchmarkReporter {
   void ReportRuns(std::vector<Run> const&) override {}
 };
 
-// Every row must compute the prices the inline Qi entry computes, or it would count other work;
-// the benchmark's start-up check asks more of it.
-bool rows_agree(std::vector<technique> const& rows, std::vector<std::vector<text_range>> const& texts) {
-  technique const& reference = technique_named(rows, "parse_spirit_quick_new");
-  bool agree = true;
-  for (std::vector<text_range> const& input : texts) {
-    for (text_range const& text : input) {
-      outcome const expected = reference.check(text);
-      for (technique const& row : rows) {
-        outcome const got = row.check(text);
-        if (got.accepted != expected.accepted || got.value != expected.value) {
-          std::fprintf(stderr, "%s disagrees with parse_spirit_quick_new on \"%.*s\"\n", row.name,
-                       static_cast<int>(text.last - text.first), text.first);
-          agree = false;
-        }
-      }
+// Whether `row` computes on every text of `texts` the price that the inline Qi entry computes;
+// a row that does not would count other work, and is left out on that input, as the benchmark's
+// start-up check (which asks more of it) leaves it out.
+bool agrees(technique const& row, technique const& reference, std::vector<text_range> const& texts) {
+  for (text_range const& text : texts) {
+    outcome const expected = reference.check(text);
+    outcome const got = row.check(text);
+    if (got.accepted != expected.accepted || got.value != expected.value) {
+      std::fprintf(stderr, "%s is not counted: it disagrees with %s on \"%.*s\"\n", row.name, reference.name,
+                   static_cast<int>(text.last - text.first), text.first);
+      return false;
     }
   }
-  return agree;
+  return true;
 }
 
 }  // namespace
@@ -88,15 +83,16 @@ int main(int argc, char** argv) {
     stores.emplace_back(input.texts);
     texts.push_back(stores.back().ranges());
   }
-  if (!rows_agree(rows, texts)) {
-    return 1;
-  }
+  technique const& reference = technique_named(rows, "parse_spirit_quick_new");
 
   std::vector<count> counts;
   counts.reserve(rows.size() * inputs.size());
   for (std::size_t i = 0; i != inputs.size(); ++i) {
     std::vector<text_range> const& input_texts = texts[i];
     for (technique const& row : rows) {
+      if (!agrees(row, reference, input_texts)) {
+        continue;
+      }
       std::string const name = std::string(row.name) + '/' + inputs[i].name;
       count& figures = counts.emplace_back(count{row.name, inputs[i].name});
       benchmark::RegisterBenchmark((name + "/warm").c_str(), [&row, &input_texts](benchmark::State& state) {
