@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <optional>
 #include <string>
+
+#include "price/regex/xpressive_price_parser.hpp"
+#include "regex_parsers.hpp"
+#include "xpressive_from_chars_parser.hpp"
 
 namespace {
 
@@ -12,12 +17,28 @@ struct baseline {
   bool (*parse)(std::string const& text, price& result);
 };
 
+// Calls a parser object that keeps its pattern from call to call, one object for the test.
+template <class Parser>
+bool parse_with(std::string const& text, price& result) {
+  static Parser parser;
+  return parser(text.data(), text.data() + text.size(), result);
+}
+
 // parse_strtod takes a C string; std::string keeps one behind its text.
 baseline const baselines[] = {
     {"hand_written", [](std::string const& t, price& r) { return parse_hand_written(t.data(), t.data() + t.size(), r); }},
     {"from_chars", [](std::string const& t, price& r) { return parse_from_chars(t.data(), t.data() + t.size(), r); }},
     {"strtod", [](std::string const& t, price& r) { return parse_strtod(t.c_str(), r); }},
     {"spirit_x3", [](std::string const& t, price& r) { return parse_spirit_x3(t.data(), t.data() + t.size(), r); }},
+    {"fast_float", [](std::string const& t, price& r) { return parse_fast_float(t.data(), t.data() + t.size(), r); }},
+    {"lexical_cast_range",
+     [](std::string const& t, price& r) { return parse_lexical_cast_range(t.data(), t.data() + t.size(), r); }},
+    {"spirit_x3_rules",
+     [](std::string const& t, price& r) { return parse_spirit_x3_rules(t.data(), t.data() + t.size(), r); }},
+    {"std_regex", parse_with<std_regex_parser>},
+    {"boost_regex", parse_with<boost_regex_parser>},
+    {"pcre2_jit", parse_with<pcre2_jit_parser>},
+    {"re2", parse_with<re2_parser>},
 };
 
 struct notation_case {
@@ -36,6 +57,8 @@ notation_case const shared_cases[] = {
     {"42 1/-2", 6640000},
     {"42 1/3", 6773333},
     {"42 -2/3", 6613334},
+    {"42-1/2", 6640000},
+    {"42+1/2", 6800000},
     {"42\t1/2", 6800000},
     {"42 1 / 2", 6800000},
     {" \t42.5 \t", 6800000},
@@ -58,6 +81,7 @@ notation_case const shared_cases[] = {
     {".", std::nullopt},
     {"1/2", std::nullopt},
     {"421/2", std::nullopt},
+    {"42 1/2 1/2", std::nullopt},
     {"42 .5", std::nullopt},
     {"42e5", std::nullopt},
     {"42.e", std::nullopt},
@@ -120,6 +144,37 @@ TEST(BaselineParsers, HandWrittenRoundsTheExactDecimal) {
     bool const parsed = parse_hand_written(row.text.data(), row.text.data() + row.text.size(), result);
     EXPECT_EQ(parsed, row.expected.has_value()) << row.text;
     EXPECT_EQ(result, row.expected.value_or(-1)) << row.text;
+  }
+}
+
+// The entry's pattern with std::from_chars reads what the entry reads, its own forms included
+// ("1/2", a sign before a mixed number, a 'g' exponent); where the entry throws, it refuses the
+// text. The same holds with a match object made per call.
+TEST(BaselineParsers, XpressiveFromCharsReadsAsTheRegexEntry) {
+  std::string const texts[] = {"42.5", "42", "42 1/2", " 42 1/2 ", "42 \n", "-42 1/2", "+42.25", "1/2", "0001/0002",
+                               "42.5e1", ".5", "42.", "42 1/3", "4 294967295/1", "12345.678901234567",
+                               // the entry throws for these, or returns no price
+                               "42.5g1", ".", "42 1/0", "1e5", "abc", "", "99999999999999999999",
+                               "57646075230343"};
+  xpressive_from_chars_parser parser;
+  for (std::string const& text : texts) {
+    std::optional<price> expected;
+    try {
+      price value = -1;
+      if (try_parse_xpressive(text, value)) {
+        expected = value;
+      }
+    } catch (std::exception const&) {
+      // A conversion or a range the entry throws for: no price.
+    }
+    char const* const first = text.data();
+    char const* const last = first + text.size();
+    price reused = -1;
+    price fresh = -1;
+    EXPECT_EQ(parser(first, last, reused), expected.has_value()) << text;
+    EXPECT_EQ(parser.parse_with_new_match(first, last, fresh), expected.has_value()) << text;
+    EXPECT_EQ(reused, expected.value_or(-1)) << text;
+    EXPECT_EQ(fresh, expected.value_or(-1)) << text;
   }
 }
 

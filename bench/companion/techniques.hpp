@@ -24,8 +24,10 @@ struct technique {
   std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
 };
 
-// Every technique of the companion, in the order of its table: the baselines first, then the
-// program's four entries. The rows of the grammar entry use `grammar`, which must outlive them.
+// Every technique of the companion, in the order of its table, family by family: the
+// hand-written parser, the number converters, Spirit, the regular expressions; each of the
+// program's four entries in its family. The rows of the grammar entry use `grammar`, which must
+// outlive them. The regex rows compile their patterns here.
 std::vector<technique> make_techniques(price_grammar const& grammar);
 
 // The row named `name`; terminates when there is none, since the callers name rows of their own.

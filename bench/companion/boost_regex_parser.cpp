@@ -1,0 +1,26 @@
+#include <boost/regex.hpp>
+
+#include "regex_notation.hpp"
+#include "regex_parsers.hpp"
+
+struct boost_regex_parser::engine {
+  boost::regex pattern{notation_pattern};
+  boost::cmatch match;
+};
+
+boost_regex_parser::boost_regex_parser() : engine_(std::make_unique<engine>()) {}
+
+boost_regex_parser::~boost_regex_parser() = default;
+
+bool boost_regex_parser::operator()(char const* first, char const* last, price& result) {
+  boost::cmatch& match = engine_->match;
+  if (!boost::regex_match(first, last, match, engine_->pattern)) {
+    return false;
+  }
+  auto const group = [&match](int index) {
+    boost::csub_match const& sub = match[index];
+    return sub.matched ? std::string_view(sub.first, static_cast<std::size_t>(sub.length()))
+                       : std::string_view();
+  };
+  return price_from_captures({group(1), group(2), group(3), group(4), group(5)}, result);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include "price/price.hpp"
+
+// What the regular-expression rows share: one pattern of the notations, written in the syntax
+// that std::regex (ECMAScript), Boost.Regex (Perl), PCRE2 and RE2 all read, and the conversion of
+// its captures to a price. Each engine matches the whole text against the pattern and hands its
+// captures to price_from_captures, so the rows differ in their engine alone.
+//
+// The notations are those of the inline Qi expression, as in the other baselines: a whole number
+// (group 1) with an optional fraction, whose numerator follows a blank (group 2) or, with its
+// sign, the whole number directly (group 3; "42-1/2" is 42 - 1/2, as in Qi), over a denominator
+// (group 4); or else a decimal (group 5), which has a point or an exponent. Blanks may stand
+// around the numbers and the '/'. The pattern holds no look-around, which RE2 does not have.
+extern char const notation_pattern[];
+
+// The number of capture groups in notation_pattern.
+constexpr int notation_groups = 5;
+
+// The text of each group; an empty view for a group that took no part in the match (a group
+// that matched always holds at least a digit).
+struct notation_captures {
+  std::string_view whole;
+  std::string_view numerator;
+  std::string_view signed_numerator;
+  std::string_view denominator;
+  std::string_view decimal;
+};
+
+// The price of a text whose groups are `captures`, its numbers read with std::from_chars and the
+// decimal rounded with try_round_to_price. False when no price holds it: a product beyond 64
+// bits, a zero denominator, a decimal out of range, and a decimal without a point whose digits
+// alone make a price (Qi reads those as a whole number and then fails on the exponent: 42e5).
+bool price_from_captures(notation_captures const& captures, price& result);
