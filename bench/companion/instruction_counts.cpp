@@ -24,6 +24,7 @@
 #include "allocation_counter.hpp"
 #include "benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
+#include "price_tape.hpp"
 #include "techniques.hpp"
 #include "text_store.hpp"
 
@@ -74,15 +75,20 @@ int main(int argc, char** argv) {
 
   auto const grammar = std::make_unique<price_grammar const>();
   std::vector<technique> const rows = make_techniques(*grammar);
-  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+  std::vector<benchmark_input> inputs = make_benchmark_inputs();
   std::vector<text_store> stores;
   std::vector<std::vector<text_range>> texts;
-  stores.reserve(inputs.size());
-  texts.reserve(inputs.size());
+  stores.reserve(inputs.size() + 1);
+  texts.reserve(inputs.size() + 1);
   for (benchmark_input const& input : inputs) {
     stores.emplace_back(input.texts);
     texts.push_back(stores.back().ranges());
   }
+  // The tape's first long_parses texts, so that the counted loops take them in turn without
+  // wrapping: the difference of the two counts is the cost of texts 4,096 to 20,479 of the tape.
+  stores.push_back(make_price_tape(static_cast<std::size_t>(long_parses)));
+  texts.push_back(stores.back().ranges());
+  inputs.push_back({"tape", {}});
   technique const& reference = technique_named(rows, "parse_spirit_quick_new");
 
   std::vector<count> counts;
