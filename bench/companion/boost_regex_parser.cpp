@@ -17,10 +17,5 @@ bool boost_regex_parser::operator()(char const* first, char const* last, price& 
   if (!boost::regex_match(first, last, match, engine_->pattern)) {
     return false;
   }
-  auto const group = [&match](int index) {
-    boost::csub_match const& sub = match[index];
-    return sub.matched ? std::string_view(sub.first, static_cast<std::size_t>(sub.length()))
-                       : std::string_view();
-  };
-  return price_from_captures({group(1), group(2), group(3), group(4), group(5)}, result);
+  return price_from_captures(captures_of(match), result);
 }

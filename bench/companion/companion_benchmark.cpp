@@ -33,17 +33,41 @@ namespace {
 
 std::string quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
 
-// Why `candidate` may not be timed on `texts`, or an empty string. Every row must compute the
-// price that the Qi parsers agree on for every text, or it would time different work.
-std::string check_row(technique const& candidate, technique const& quick, technique const& quick_new,
-                      technique const& grammar_row, std::vector<text_range> const& texts) {
+// The price that the three Qi entries agree on for each text of an input, worked out once for all
+// rows: `values` holds those of the texts before the first one they do not agree on, and
+// `problem` says which that is (empty when they agree on every text).
+struct qi_prices {
+  std::vector<price> values;
+  std::string problem;
+};
+
+qi_prices agreed_qi_prices(std::vector<technique> const& rows, std::vector<text_range> const& texts) {
+  technique const& quick = technique_named(rows, "parse_spirit_quick");
+  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
+  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
+  qi_prices agreed;
+  agreed.values.reserve(texts.size());
   for (text_range const& text : texts) {
     outcome const expected = quick_new.check(text);
     outcome const from_quick = quick.check(text);
     outcome const from_grammar = grammar_row.check(text);
     if (!expected.accepted || !from_quick.accepted || !from_grammar.accepted ||
         from_quick.value != expected.value || from_grammar.value != expected.value) {
-      return "the Qi parsers do not agree on a price for " + quoted(text.text());
+      agreed.problem = "the Qi parsers do not agree on a price for " + quoted(text.text());
+      break;
+    }
+    agreed.values.push_back(expected.value);
+  }
+  return agreed;
+}
+
+// Why `candidate` may not be timed on `texts`, or an empty string. Every row must compute the
+// price that the Qi parsers agree on for every text, or it would time different work.
+std::string check_row(technique const& candidate, std::vector<text_range> const& texts, qi_prices const& qi) {
+  for (std::size_t i = 0; i != texts.size(); ++i) {
+    text_range const& text = texts[i];
+    if (i == qi.values.size()) {
+      return qi.problem;
     }
     outcome got;
     try {
@@ -57,9 +81,9 @@ std::string check_row(technique const& candidate, technique const& quick, techni
     if (!got.accepted) {
       return std::string(candidate.name) + " rejects " + quoted(text.text());
     }
-    if (got.value != expected.value) {
+    if (got.value != qi.values[i]) {
       return std::string(candidate.name) + " gives " + std::to_string(got.value) + " for " +
-             quoted(text.text()) + ", the Qi parsers " + std::to_string(expected.value);
+             quoted(text.text()) + ", the Qi parsers " + std::to_string(qi.values[i]);
     }
   }
   return {};
@@ -136,10 +160,6 @@ struct kept_inputs {
 // cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
 // less work than the others. Why is written to standard error and kept in the JSON context.
 void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept) {
-  technique const& quick = technique_named(rows, "parse_spirit_quick");
-  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
-  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
-
   std::vector<benchmark_input> const inputs = make_benchmark_inputs();
   // Reserved, so that no store moves: a short text lives inside its store's string.
   kept.stores.reserve(inputs.size() + 1);
@@ -147,17 +167,18 @@ void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kep
   for (benchmark_input const& input : inputs) {
     kept.stores.emplace_back(input.texts);
     kept.texts.push_back(kept.stores.back().ranges());
+    qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
     for (technique const& row : rows) {
-      register_row(row, input.name, kept.texts.back(),
-                   check_row(row, quick, quick_new, grammar_row, kept.texts.back()));
+      register_row(row, input.name, kept.texts.back(), check_row(row, kept.texts.back(), qi));
     }
   }
 
   kept.stores.push_back(make_price_tape());
   kept.texts.push_back(kept.stores.back().ranges());
+  qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
   std::string left_out;
   for (technique const& row : rows) {
-    std::string const problem = check_row(row, quick, quick_new, grammar_row, kept.texts.back());
+    std::string const problem = check_row(row, kept.texts.back(), qi);
     if (problem.empty()) {
       register_row(row, "tape", kept.texts.back());
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "price/price.hpp"
@@ -34,3 +35,15 @@ struct notation_captures {
 // bits, a zero denominator, a decimal out of range, and a decimal without a point whose digits
 // alone make a price (Qi reads those as a whole number and then fails on the exponent: 42e5).
 bool price_from_captures(notation_captures const& captures, price& result);
+
+// The groups of a successful match of std::regex or Boost.Regex over a character range (cmatch),
+// whose match results and sub-matches have the same members.
+template <class MatchResults>
+notation_captures captures_of(MatchResults const& match) {
+  auto const group = [&match](int index) {
+    auto const& sub = match[index];
+    return sub.matched ? std::string_view(sub.first, static_cast<std::size_t>(sub.length()))
+                       : std::string_view();
+  };
+  return {group(1), group(2), group(3), group(4), group(5)};
+}

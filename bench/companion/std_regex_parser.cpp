@@ -29,10 +29,5 @@ bool std_regex_parser::operator()(char const* first, char const* last, price& re
   if (!std::regex_match(first, last, match, engine_->pattern)) {
     return false;
   }
-  auto const group = [&match](int index) {
-    std::csub_match const& sub = match[index];
-    return sub.matched ? std::string_view(sub.first, static_cast<std::size_t>(sub.length()))
-                       : std::string_view();
-  };
-  return price_from_captures({group(1), group(2), group(3), group(4), group(5)}, result);
+  return price_from_captures(captures_of(match), result);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <exception>
 #include <iomanip>
 #include <ostream>
 #include <utility>
@@ -13,7 +12,6 @@ namespace {
 outcome checked(technique const& row, text_range const& text, technique_tally& tally) {
   try {
     return row.check(text);
-  } catch (std::exception const&) {
   } catch (...) {
   }
   ++tally.threw;
