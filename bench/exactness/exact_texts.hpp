@@ -7,7 +7,7 @@
 
 #include "price/price.hpp"
 #include "seeded_draws.hpp"
-#include "text_store.hpp"
+#include "workloads/text_store.hpp"
 
 // The notations in which a price is exact by design. Each counts steps of a fixed number of units:
 // 1/10^4 of the currency unit (16 units) for four decimals, 1/256 (625 units) for the other two.

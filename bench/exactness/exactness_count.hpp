@@ -8,7 +8,7 @@
 
 #include "exact_texts.hpp"
 #include "price/price.hpp"
-#include "techniques.hpp"
+#include "techniques/techniques.hpp"
 
 // A text that a technique did not turn into its exact price, and what it made of it instead.
 struct wrong_text {

@@ -24,7 +24,7 @@
 #include "exactness_count.hpp"
 #include "exactness_report.hpp"
 #include "price/expression/price_grammar.hpp"
-#include "techniques.hpp"
+#include "techniques/techniques.hpp"
 
 namespace {
 

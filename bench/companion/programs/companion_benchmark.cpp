@@ -1,0 +1,303 @@
+// Per-parse costs of the four parser entries and of the baselines a user could pick instead, on
+// several inputs, with medians and the coefficient of variation over repetitions.
+
+#include <benchmark/benchmark.h>
+
+#include <boost/core/demangle.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "workloads/benchmark_inputs.hpp"
+#include "price/expression/price_grammar.hpp"
+#include "price/price.hpp"
+#include "workloads/price_file.hpp"
+#include "workloads/price_tape.hpp"
+#include "techniques/techniques.hpp"
+#include "workloads/text_agreement.hpp"
+#include "workloads/text_store.hpp"
+
+namespace {
+
+std::string quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
+
+// The price that the three Qi entries agree on for each text of an input, worked out once for all
+// rows: `values` holds those of the texts before the first one they do not agree on, and
+// `problem` says which that is (empty when they agree on every text).
+struct qi_prices {
+  std::vector<price> values;
+  std::string problem;
+};
+
+qi_prices agreed_qi_prices(std::vector<technique> const& rows, std::vector<text_range> const& texts) {
+  technique const& quick = technique_named(rows, "parse_spirit_quick");
+  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
+  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
+  qi_prices agreed;
+  agreed.values.reserve(texts.size());
+  for (text_range const& text : texts) {
+    outcome const expected = quick_new.check(text);
+    outcome const from_quick = quick.check(text);
+    outcome const from_grammar = grammar_row.check(text);
+    if (!expected.accepted || !from_quick.accepted || !from_grammar.accepted ||
+        from_quick.value != expected.value || from_grammar.value != expected.value) {
+      agreed.problem = "the Qi parsers do not agree on a price for " + quoted(text.text());
+      break;
+    }
+    agreed.values.push_back(expected.value);
+  }
+  return agreed;
+}
+
+// Why `candidate` may not be timed on `texts`, or an empty string. Every row must compute the
+// price that the Qi parsers agree on for every text, or it would time different work.
+std::string check_row(technique const& candidate, std::vector<text_range> const& texts, qi_prices const& qi) {
+  for (std::size_t i = 0; i != texts.size(); ++i) {
+    text_range const& text = texts[i];
+    if (i == qi.values.size()) {
+      return qi.problem;
+    }
+    outcome got;
+    try {
+      got = candidate.check(text);
+    } catch (std::exception const& error) {
+      return std::string(candidate.name) + " throws " + boost::core::demangle(typeid(error).name()) + " on " +
+             quoted(text.text());
+    } catch (...) {
+      return std::string(candidate.name) + " throws on " + quoted(text.text());
+    }
+    if (!got.accepted) {
+      return std::string(candidate.name) + " rejects " + quoted(text.text());
+    }
+    if (got.value != qi.values[i]) {
+      return std::string(candidate.name) + " gives " + std::to_string(got.value) + " for " +
+             quoted(text.text()) + ", the Qi parsers " + std::to_string(qi.values[i]);
+    }
+  }
+  return {};
+}
+
+// The processor's name as the kernel reports it, for the record of where a figure was taken.
+std::string processor_model() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      std::size_t const colon = line.find(':');
+      if (colon != std::string::npos && colon + 2 <= line.size()) {
+        return line.substr(colon + 2);
+      }
+    }
+  }
+  return "unknown";
+}
+
+bool has_flag(int argc, char** argv, char const* flag) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Google Benchmark's counters beside the time: prices per second from the iterations, MB/s from
+// the characters of the texts parsed (without line ends). Each call of a row starts at the first
+// text and takes them in turn, wrapping around; the count is made after the timed loop has ended.
+void count_throughput(benchmark::State& state, std::vector<text_range> const& texts, std::size_t characters) {
+  auto const iterations = static_cast<std::size_t>(state.iterations());
+  std::size_t bytes = iterations / texts.size() * characters;
+  for (std::size_t i = 0, rest = iterations % texts.size(); i != rest; ++i) {
+    bytes += texts[i].text().size();
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+
+std::size_t characters_of(std::vector<text_range> const& texts) {
+  std::size_t characters = 0;
+  for (text_range const& text : texts) {
+    characters += text.text().size();
+  }
+  return characters;
+}
+
+// Registers `row` on `texts` as "technique/input"; a non-empty `problem` makes it a skipped row
+// that shows why. The texts must outlive the run.
+void register_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
+                  std::string problem = {}) {
+  std::string const name = std::string(row.name) + '/' + input;
+  std::size_t const characters = characters_of(texts);
+  benchmark::RegisterBenchmark(name.c_str(), [&row, &texts, characters, problem](benchmark::State& state) {
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      return;
+    }
+    row.run(state, texts);
+    count_throughput(state, texts, characters);
+  });
+}
+
+// The texts of the registered rows, kept until the run ends: the rows refer to them.
+struct kept_inputs {
+  std::vector<text_store> stores;
+  std::vector<std::vector<text_range>> texts;
+};
+
+// Every row on every built-in input, and on the tape every row that reads all of it. A row that
+// cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
+// less work than the others. Why is written to standard error and kept in the JSON context.
+void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept) {
+  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+  // Reserved, so that no store moves: a short text lives inside its store's string.
+  kept.stores.reserve(inputs.size() + 1);
+  kept.texts.reserve(inputs.size() + 1);
+  for (benchmark_input const& input : inputs) {
+    kept.stores.emplace_back(input.texts);
+    kept.texts.push_back(kept.stores.back().ranges());
+    qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
+    for (technique const& row : rows) {
+      register_row(row, input.name, kept.texts.back(), check_row(row, kept.texts.back(), qi));
+    }
+  }
+
+  kept.stores.push_back(make_price_tape());
+  kept.texts.push_back(kept.stores.back().ranges());
+  qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
+  std::string left_out;
+  for (technique const& row : rows) {
+    std::string const problem = check_row(row, kept.texts.back(), qi);
+    if (problem.empty()) {
+      register_row(row, "tape", kept.texts.back());
+    } else {
+      std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
+      left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
+    }
+  }
+  if (!left_out.empty()) {
+    benchmark::AddCustomContext("tape_left_out", left_out);
+  }
+}
+
+// Every row on the texts of the file at `path` that every row reads to the same price, after a
+// report of what each row makes of the file. False, after saying why, when there is nothing to
+// time: the file cannot be read, holds no text, or no text that all rows read alike.
+bool register_file_rows(std::vector<technique> const& rows, std::string const& path, kept_inputs& kept) {
+  try {
+    kept.stores.push_back(read_price_file(path));
+  } catch (price_file_error const& error) {
+    std::cerr << "price_companion_benchmark: " << error.what() << '\n';
+    return false;
+  }
+  std::size_t const reference =
+      static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
+  text_agreement agreement = tally_agreement(rows, reference, kept.stores.back().ranges());
+  print_agreement(std::cerr, rows, reference, agreement);
+  if (agreement.common.empty()) {
+    std::cerr << "price_companion_benchmark: no text of \"" << path
+              << "\" is read to the same price by every technique: nothing to time\n";
+    return false;
+  }
+  benchmark::AddCustomContext("prices_file", path);
+  benchmark::AddCustomContext("prices_file_texts", std::to_string(agreement.texts));
+  benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
+  kept.texts.push_back(std::move(agreement.common));
+  for (technique const& row : rows) {
+    register_row(row, "file", kept.texts.back());
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Repetitions by default, so that every row has a median and a coefficient of variation (the
+  // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
+  // repetition for compare.py's U test. --prices=FILE is ours and taken out before the library
+  // sees the arguments, which it would reject.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::optional<std::string> prices_file;
+  try {
+    prices_file = take_prices_option(arguments);
+  } catch (price_file_error const& error) {
+    std::cerr << "price_companion_benchmark: " << error.what() << '\n';
+    return 1;
+  }
+  std::string repetitions = "--benchmark_repetitions=10";
+  std::string min_time = "--benchmark_min_time=0.2";
+  std::string display = "--benchmark_display_aggregates_only=true";
+  if (!has_flag(argc, argv, "--benchmark_repetitions")) {
+    arguments.push_back(repetitions.data());
+  }
+  if (!has_flag(argc, argv, "--benchmark_min_time")) {
+    arguments.push_back(min_time.data());
+  }
+  if (!has_flag(argc, argv, "--benchmark_display_aggregates_only") &&
+      !has_flag(argc, argv, "--benchmark_report_aggregates_only")) {
+    arguments.push_back(display.data());
+  }
+  int count = static_cast<int>(arguments.size());
+  arguments.push_back(nullptr);
+  benchmark::Initialize(&count, arguments.data());
+  if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+    return 1;
+  }
+
+#if defined(__clang__)
+  benchmark::AddCustomContext("compiler", "clang " __clang_version__);
+#elif defined(__GNUC__)
+  benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
+#endif
+  benchmark::AddCustomContext("processor", processor_model());
+  benchmark::AddCustomContext("build_flags", PRICE_COMPANION_BUILD_FLAGS);
+
+  // Built once, before any row, as the driver builds it before its loop.
+  auto const grammar = std::make_unique<price_grammar const>();
+  std::vector<technique> const rows = make_techniques(*grammar);
+  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
+
+  // The registered rows refer to these until the run ends.
+  kept_inputs inputs;
+  if (!prices_file) {
+    register_built_in_rows(rows, inputs);
+  } else if (!register_file_rows(rows, *prices_file, inputs)) {
+    return 1;
+  }
+  std::vector<std::vector<text_range>> const& texts = inputs.texts;
+
+  // What the timing loop itself costs, to show that the library's own code is not in it.
+  benchmark::RegisterBenchmark("empty_loop/sample", [&texts](benchmark::State& state) {
+    char const* text = texts.front().front().first;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(text);
+    }
+  });
+
+  // The first row would otherwise be measured on a cold processor: on our machines it came out
+  // twice as slow as the same row measured later. Half a second of parsing first, on at most a
+  // mix's worth of texts, so that the clock is looked at often.
+  std::vector<text_range> const& warm_texts = texts.back();
+  auto const warm_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+  while (std::chrono::steady_clock::now() < warm_until) {
+    for (std::size_t i = 0; i != std::min(warm_texts.size(), mix_size); ++i) {
+      outcome const result = quick_new.check(warm_texts[i]);
+      benchmark::DoNotOptimize(result);
+    }
+  }
+
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,149 @@
+// Runs every row's own timing loop on every input for fixed numbers of parses, so that callgrind
+// can count the instructions of one parse, and counts the heap allocations of one parse through
+// the global operator new (allocation_counter.cpp), as the Qi allocation test does.
+//
+// Each row runs three times on each input: once to warm what it fills on first use, then for
+// `short_parses` and for `long_parses` parses. Around the last two a client request zeroes
+// callgrind's counters and dumps them under the name "technique/input/parses"; the difference of
+// the two dumps, over the difference of the parses, is what one parse costs, with the start-up
+// check, the library's own bookkeeping and everything else fixed cancelled out.
+// count_instructions.py runs this program under callgrind and writes the figures down.
+//
+// Prints, as JSON, the build and the allocations per parse of every row on every input. Run
+// outside valgrind, the client requests do nothing. Takes the library's --benchmark_filter.
+
+#include <benchmark/benchmark.h>
+#include <valgrind/callgrind.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "programs/allocation_counter.hpp"
+#include "workloads/benchmark_inputs.hpp"
+#include "price/expression/price_grammar.hpp"
+#include "workloads/price_tape.hpp"
+#include "techniques/techniques.hpp"
+#include "workloads/text_store.hpp"
+
+namespace {
+
+// Whole passes over the mix, so that every text of it counts alike.
+constexpr benchmark::IterationCount short_parses = mix_size;
+constexpr benchmark::IterationCount long_parses = 5 * mix_size;
+
+struct count {
+  std::string technique;
+  std::string input;
+  std::size_t short_allocations = 0;
+  std::size_t long_allocations = 0;
+  int runs = 0;  // of the two counted; a filter may leave a row out
+};
+
+// The figures are this program's own output, not the library's.
+class silent_reporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(Context const&) override { return true; }
+  void ReportRuns(std::vector<Run> const&) override {}
+};
+
+// Whether `row` computes on every text of `texts` the price that the inline Qi entry computes;
+// a row that does not would count other work, and is left out on that input, as the benchmark's
+// start-up check (which asks more of it) leaves it out.
+bool agrees(technique const& row, technique const& reference, std::vector<text_range> const& texts) {
+  for (text_range const& text : texts) {
+    outcome const expected = reference.check(text);
+    outcome const got = row.check(text);
+    if (got.accepted != expected.accepted || got.value != expected.value) {
+      std::fprintf(stderr, "%s is not counted: it disagrees with %s on \"%.*s\"\n", row.name, reference.name,
+                   static_cast<int>(text.last - text.first), text.first);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    return 1;
+  }
+
+  auto const grammar = std::make_unique<price_grammar const>();
+  std::vector<technique> const rows = make_techniques(*grammar);
+  std::vector<benchmark_input> inputs = make_benchmark_inputs();
+  std::vector<text_store> stores;
+  std::vector<std::vector<text_range>> texts;
+  stores.reserve(inputs.size() + 1);
+  texts.reserve(inputs.size() + 1);
+  for (benchmark_input const& input : inputs) {
+    stores.emplace_back(input.texts);
+    texts.push_back(stores.back().ranges());
+  }
+  // The tape's first long_parses texts, so that the counted loops take them in turn without
+  // wrapping: the difference of the two counts is the cost of texts 4,096 to 20,479 of the tape.
+  stores.push_back(make_price_tape(static_cast<std::size_t>(long_parses)));
+  texts.push_back(stores.back().ranges());
+  inputs.push_back({"tape", {}});
+  technique const& reference = technique_named(rows, "parse_spirit_quick_new");
+
+  std::vector<count> counts;
+  counts.reserve(rows.size() * inputs.size());
+  for (std::size_t i = 0; i != inputs.size(); ++i) {
+    std::vector<text_range> const& input_texts = texts[i];
+    for (technique const& row : rows) {
+      if (!agrees(row, reference, input_texts)) {
+        continue;
+      }
+      std::string const name = std::string(row.name) + '/' + inputs[i].name;
+      count& figures = counts.emplace_back(count{row.name, inputs[i].name});
+      benchmark::RegisterBenchmark((name + "/warm").c_str(), [&row, &input_texts](benchmark::State& state) {
+        row.run(state, input_texts);
+      })->Iterations(short_parses);
+      for (auto const& [parses, allocations] : {std::pair{short_parses, &figures.short_allocations},
+                                                std::pair{long_parses, &figures.long_allocations}}) {
+        std::string const label = name + '/' + std::to_string(parses);
+        benchmark::RegisterBenchmark(label.c_str(), [&row, &input_texts, &figures, label,
+                                                     allocations = allocations](benchmark::State& state) {
+          std::size_t const before = allocations_so_far();
+          CALLGRIND_ZERO_STATS;
+          row.run(state, input_texts);
+          CALLGRIND_DUMP_STATS_AT(label.c_str());
+          *allocations = allocations_so_far() - before;
+          ++figures.runs;
+        })->Iterations(parses);
+      }
+    }
+  }
+
+  silent_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::printf("{\n  \"short_parses\": %lld,\n  \"long_parses\": %lld,\n",
+              static_cast<long long>(short_parses), static_cast<long long>(long_parses));
+#if defined(__clang__)
+  std::printf("  \"compiler\": \"clang %s\",\n", __clang_version__);
+#elif defined(__GNUC__)
+  std::printf("  \"compiler\": \"g++ %s\",\n", __VERSION__);
+#endif
+  std::printf("  \"build_flags\": \"%s\",\n  \"rows\": [", PRICE_COMPANION_BUILD_FLAGS);
+  char const* separator = "\n";
+  for (count const& figures : counts) {
+    if (figures.runs != 2) {
+      continue;
+    }
+    double const per_parse =
+        (static_cast<double>(figures.long_allocations) - static_cast<double>(figures.short_allocations)) /
+        static_cast<double>(long_parses - short_parses);
+    std::printf("%s    {\"technique\": \"%s\", \"input\": \"%s\", \"allocations\": %.4g}", separator,
+                figures.technique.c_str(), figures.input.c_str(), per_parse);
+    separator = ",\n";
+  }
+  std::printf("\n  ]\n}\n");
+  return 0;
+}

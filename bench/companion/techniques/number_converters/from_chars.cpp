@@ -1,0 +1,31 @@
+#include "techniques/number_converters/number_converters.hpp"
+
+#include <charconv>
+#include <system_error>
+
+#include "price/round_to_price.hpp"
+#include "techniques/number_converters/notation_split.hpp"
+
+namespace {
+
+struct from_chars_numbers {
+  static bool integer(char const*& p, char const* last, price& value) {
+    return notation_split::from_chars_integer(p, last, value);
+  }
+
+  static bool decimal(char const*& p, char const* last, price& value) {
+    double d = 0.0;
+    auto const [end, error] = std::from_chars(notation_split::after_plus(p, last), last, d);
+    if (error != std::errc() || !try_round_to_price(d, value)) {
+      return false;
+    }
+    p = end;
+    return true;
+  }
+};
+
+}  // namespace
+
+bool parse_from_chars(char const* first, char const* last, price& result) {
+  return notation_split::parse_notation<from_chars_numbers>(first, last, result);
+}

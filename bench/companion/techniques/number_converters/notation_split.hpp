@@ -1,0 +1,74 @@
+#pragma once
+
+#include <charconv>
+#include <system_error>
+
+#include "price/checked_arithmetic.hpp"
+#include "price/price.hpp"
+#include "techniques/character_scan.hpp"
+
+// The split that the number converters share, so that those rows differ in their number readers
+// alone. A reader is a class whose static members `integer` and `decimal` read one number at `p`,
+// advance `p` past it and store its value (the decimal as a price), or return false.
+namespace notation_split {
+
+inline bool next_is_point(char const* p, char const* last) {
+  p = character_scan::skip_blanks(p, last);
+  return p != last && *p == '.';
+}
+
+// The structure of the inline Qi expression, with the two number readers left to `Numbers`:
+// a whole number not followed by '.', then an optional fraction, or else a decimal; blanks before
+// every number, before the '/' and at the end; the whole text must be used.
+template <class Numbers>
+bool parse_notation(char const* first, char const* last, price& result) {
+  char const* p = character_scan::skip_blanks(first, last);
+  price value = 0;
+  char const* after_whole = p;
+  price whole = 0;
+  // A whole number whose price does not fit is read again as a decimal, as Qi's alternative
+  // does: with an exponent it may still be a price (55117727909509291e-7).
+  if (Numbers::integer(after_whole, last, whole) && !next_is_point(after_whole, last) &&
+      checked_multiply(whole, price_scale, value)) {
+    p = after_whole;
+    // The fraction counts only when all of it is there; otherwise its text is left over.
+    char const* q = character_scan::skip_blanks(after_whole, last);
+    price numerator = 0;
+    price denominator = 0;
+    price part = 0;
+    if (Numbers::integer(q, last, numerator) && (q = character_scan::skip_blanks(q, last)) != last && *q == '/' &&
+        Numbers::integer(q = character_scan::skip_blanks(q + 1, last), last, denominator) &&
+        checked_multiply(numerator, price_scale, part) && checked_divide(part, denominator, part) &&
+        checked_add(value, part, value)) {
+      p = q;
+    }
+  } else if (!Numbers::decimal(p, last, value)) {
+    return false;
+  }
+  if (character_scan::skip_blanks(p, last) != last) {
+    return false;
+  }
+  result = value;
+  return true;
+}
+
+// std::from_chars and fast_float read neither a '+' nor a blank; the sign is taken here so that
+// the same texts are read as by the other parsers.
+inline char const* after_plus(char const* p, char const* last) {
+  if (p != last && *p == '+' && p + 1 != last && p[1] != '-') {
+    return p + 1;
+  }
+  return p;
+}
+
+// [+-]digits as a signed 64-bit integer, read by std::from_chars.
+inline bool from_chars_integer(char const*& p, char const* last, price& value) {
+  auto const [end, error] = std::from_chars(after_plus(p, last), last, value);
+  if (error != std::errc()) {
+    return false;
+  }
+  p = end;
+  return true;
+}
+
+}  // namespace notation_split

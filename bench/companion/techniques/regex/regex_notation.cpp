@@ -1,0 +1,76 @@
+#include "techniques/regex/regex_notation.hpp"
+
+#include <charconv>
+#include <system_error>
+
+#include "price/checked_arithmetic.hpp"
+#include "price/round_to_price.hpp"
+
+char const notation_pattern[] =
+    "[ \\t]*"
+    // A whole number (1), and perhaps a fraction: a numerator after a blank (2), or a signed
+    // one that needs no blank (3), then '/' and a denominator (4).
+    "(?:([+-]?[0-9]+)"
+    "(?:(?:[ \\t]+([+-]?[0-9]+)|[ \\t]*([+-][0-9]+))[ \\t]*/[ \\t]*([+-]?[0-9]+))?"
+    // Or a decimal (5): digits with a point and perhaps an exponent, or digits and an exponent.
+    "|([+-]?(?:(?:[0-9]+\\.[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+)))"
+    "[ \\t]*";
+
+namespace {
+
+// std::from_chars reads no '+'; the pattern puts at most one sign before the digits.
+char const* after_plus(std::string_view text) { return text.front() == '+' ? text.data() + 1 : text.data(); }
+
+bool read_integer(std::string_view text, price& value) {
+  char const* const last = text.data() + text.size();
+  auto const [end, error] = std::from_chars(after_plus(text), last, value);
+  return error == std::errc() && end == last;
+}
+
+bool read_decimal(std::string_view text, price& value) {
+  char const* const last = text.data() + text.size();
+  double d = 0.0;
+  auto const [end, error] = std::from_chars(after_plus(text), last, d);
+  return error == std::errc() && end == last && try_round_to_price(d, value);
+}
+
+bool whole_price(std::string_view whole, price& value) {
+  price number = 0;
+  return read_integer(whole, number) && checked_multiply(number, price_scale, value);
+}
+
+}  // namespace
+
+bool price_from_captures(notation_captures const& captures, price& result) {
+  price value = 0;
+  if (!captures.decimal.empty()) {
+    // Qi tries a whole number first and reads the text as a decimal only when that fails.
+    if (captures.decimal.find('.') == std::string_view::npos) {
+      std::string_view const digits = captures.decimal.substr(0, captures.decimal.find_first_of("eE"));
+      if (whole_price(digits, value)) {
+        return false;
+      }
+    }
+    if (!read_decimal(captures.decimal, value)) {
+      return false;
+    }
+  } else {
+    if (!whole_price(captures.whole, value)) {
+      return false;
+    }
+    std::string_view const numerator =
+        captures.numerator.empty() ? captures.signed_numerator : captures.numerator;
+    if (!numerator.empty()) {
+      price n = 0;
+      price d = 0;
+      price part = 0;
+      if (!read_integer(numerator, n) || !read_integer(captures.denominator, d) ||
+          !checked_multiply(n, price_scale, part) || !checked_divide(part, d, part) ||
+          !checked_add(value, part, value)) {
+        return false;
+      }
+    }
+  }
+  result = value;
+  return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <vector>
+
+#include "price/expression/price_grammar.hpp"
+#include "price/price.hpp"
+#include "workloads/text_store.hpp"
+
+// The techniques of the comparison beside the program's four entries. All but the Xpressive rows
+// read the notations of the inline Qi expression: a whole number (42), a whole number and a
+// fraction (42 1/2) or a decimal (42.5), with blanks (space, tab) around the numbers; a sign
+// belongs to the number it stands before, and a fraction's quotient is truncated toward zero. A
+// parser returns true and stores the price only when the whole text is a price. The Xpressive
+// rows read what the regex entry reads. Each technique has a source file of its own, in a folder
+// for its family: hand_written/, number_converters/, spirit/, regex/.
+
+// What one technique makes of a text, outside any measured loop.
+struct outcome {
+  bool accepted = false;
+  price value = 0;
+};
+
+// One technique of the comparison: its name, how a check calls it once on a text, and how a
+// timing loop calls it, once per iteration, on the texts in turn. Rows that take a C string rely
+// on the NUL that a text_store puts after every text.
+struct technique {
+  char const* name;
+  std::function<outcome(text_range const&)> check;
+  std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
+};
+
+// Every technique of the companion, in the order of its table, family by family: the
+// hand-written parser, the number converters, Spirit, the regular expressions; each of the
+// program's four entries in its family. The rows of the grammar entry use `grammar`, which must
+// outlive them. The regex rows compile their patterns here.
+std::vector<technique> make_techniques(price_grammar const& grammar);
+
+// The row named `name`; terminates when there is none, since the callers name rows of their own.
+technique const& technique_named(std::vector<technique> const& techniques, char const* name);

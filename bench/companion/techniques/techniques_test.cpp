@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "price/regex/xpressive_price_parser.hpp"
+#include "techniques/hand_written/hand_written.hpp"
+#include "techniques/number_converters/number_converters.hpp"
+#include "techniques/regex/regex_parsers.hpp"
+#include "techniques/regex/xpressive_from_chars.hpp"
+#include "techniques/spirit/spirit_x3.hpp"
+
+namespace {
+
+struct baseline {
+  char const* name;
+  bool (*parse)(std::string const& text, price& result);
+};
+
+// Calls a parser object that keeps its pattern from call to call, one object for the test.
+template <class Parser>
+bool parse_with(std::string const& text, price& result) {
+  static Parser parser;
+  return parser(text.data(), text.data() + text.size(), result);
+}
+
+// parse_strtod takes a C string; std::string keeps one behind its text.
+baseline const baselines[] = {
+    {"hand_written", [](std::string const& t, price& r) { return parse_hand_written(t.data(), t.data() + t.size(), r); }},
+    {"from_chars", [](std::string const& t, price& r) { return parse_from_chars(t.data(), t.data() + t.size(), r); }},
+    {"strtod", [](std::string const& t, price& r) { return parse_strtod(t.c_str(), r); }},
+    {"spirit_x3", [](std::string const& t, price& r) { return parse_spirit_x3(t.data(), t.data() + t.size(), r); }},
+    {"fast_float", [](std::string const& t, price& r) { return parse_fast_float(t.data(), t.data() + t.size(), r); }},
+    {"lexical_cast_range",
+     [](std::string const& t, price& r) { return parse_lexical_cast_range(t.data(), t.data() + t.size(), r); }},
+    {"spirit_x3_rules",
+     [](std::string const& t, price& r) { return parse_spirit_x3_rules(t.data(), t.data() + t.size(), r); }},
+    {"std_regex", parse_with<std_regex_parser>},
+    {"boost_regex", parse_with<boost_regex_parser>},
+    {"pcre2_jit", parse_with<pcre2_jit_parser>},
+    {"re2", parse_with<re2_parser>},
+};
+
+struct notation_case {
+  std::string text;
+  std::optional<price> expected;  // nothing: not a price, and the result is left alone
+};
+
+// The texts on which every baseline must read exactly what the inline Qi expression reads.
+notation_case const shared_cases[] = {
+    {"42.5", 6800000},
+    {"42", 6720000},
+    {"42 1/2", 6800000},
+    {"0 1/2", 80000},
+    {"-42 1/2", -6640000},
+    {"42 -1/2", 6640000},
+    {"42 1/-2", 6640000},
+    {"42 1/3", 6773333},
+    {"42 -2/3", 6613334},
+    {"42-1/2", 6640000},
+    {"42+1/2", 6800000},
+    {"42\t1/2", 6800000},
+    {"42 1 / 2", 6800000},
+    {" \t42.5 \t", 6800000},
+    {"-42.5", -6800000},
+    {"+42", 6720000},
+    {"+.5", 80000},
+    {"0042", 6720000},
+    {".5", 80000},
+    {"42.", 6720000},
+    {"42.5e1", 68000000},
+    {"4.25E1", 6800000},
+    {"4250.e-2", 6800000},
+    {"-0.000003125", -1},
+    {"12345.678901234567", 1975308624},
+    {"57646075230342", 9223372036854720000},
+    {"-57646075230342", -9223372036854720000},
+    {"", std::nullopt},
+    {"   ", std::nullopt},
+    {"abc", std::nullopt},
+    {".", std::nullopt},
+    {"1/2", std::nullopt},
+    {"421/2", std::nullopt},
+    {"42 1/2 1/2", std::nullopt},
+    {"42 .5", std::nullopt},
+    {"42e5", std::nullopt},
+    {"42.e", std::nullopt},
+    {"42 1/", std::nullopt},
+    {"42 1/2/3", std::nullopt},
+    {"4.2.5", std::nullopt},
+    {"1,000", std::nullopt},
+    {"- 42", std::nullopt},
+    {"+-42", std::nullopt},
+    {"42\n", std::nullopt},
+    {"\n42", std::nullopt},
+    {"42 \n", std::nullopt},
+    {"0x10", std::nullopt},
+    // A whole number whose price does not fit is read again as a decimal, exponent and all.
+    {"100000000000000e-10", 1600000000},
+    {"100000000000000e10", std::nullopt},
+    // No price holds these: a zero denominator, a product beyond 64 bits, non-finite numbers.
+    {"42 1/0", std::nullopt},
+    {"57646075230343", std::nullopt},
+    {"9223372036854775808", std::nullopt},
+    {"1 57646075230343/1", std::nullopt},
+    {"1e300", std::nullopt},
+    {"1.e300", std::nullopt},
+    {"nan", std::nullopt},
+    {"inf", std::nullopt},
+    {"-infinity", std::nullopt},
+};
+
+TEST(BaselineParsers, ReadTheNotationsAsTheInlineQiExpression) {
+  for (baseline const& parser : baselines) {
+    for (notation_case const& row : shared_cases) {
+      price result = -1;
+      bool const parsed = parser.parse(row.text, result);
+      EXPECT_EQ(parsed, row.expected.has_value()) << parser.name << " on \"" << row.text << '"';
+      EXPECT_EQ(result, row.expected.value_or(-1)) << parser.name << " on \"" << row.text << '"';
+    }
+  }
+}
+
+// The hand-written parser rounds the decimal text, not its double, and reads an exponent
+// of any size without overflow.
+TEST(BaselineParsers, HandWrittenRoundsTheExactDecimal) {
+  notation_case const cases[] = {
+      {"0.000009375", 2},  // exactly 1.5 units; its double times 160000 lies below the half
+      {"-0.000009375", -2},
+      {"0.0000093749999999999999999", 1},
+      {"0.000003125", 1},
+      {"0.0000031249999", 0},
+      {"42.000003125000000000000000001", 6720001},
+      {"15625.e-9", 3},
+      {"1.e-999999999999", 0},
+      {"0.e999999999999", 0},
+      {"000000000000000000000000042.5", 6800000},
+      {"1.e999999999999", std::nullopt},
+      {"57646075230342.35", std::nullopt},
+      {"-57646075230342.35", std::nullopt},
+  };
+  for (notation_case const& row : cases) {
+    price result = -1;
+    bool const parsed = parse_hand_written(row.text.data(), row.text.data() + row.text.size(), result);
+    EXPECT_EQ(parsed, row.expected.has_value()) << row.text;
+    EXPECT_EQ(result, row.expected.value_or(-1)) << row.text;
+  }
+}
+
+// The entry's pattern with std::from_chars reads what the entry reads, its own forms included
+// ("1/2", a sign before a mixed number, a 'g' exponent); where the entry throws, it refuses the
+// text. The same holds with a match object made per call.
+TEST(BaselineParsers, XpressiveFromCharsReadsAsTheRegexEntry) {
+  std::string const texts[] = {"42.5", "42", "42 1/2", " 42 1/2 ", "42 \n", "-42 1/2", "+42.25", "1/2", "0001/0002",
+                               "42.5e1", ".5", "42.", "42 1/3", "4 294967295/1", "12345.678901234567",
+                               // the entry throws for these, or returns no price
+                               "42.5g1", ".", "42 1/0", "1e5", "abc", "", "99999999999999999999",
+                               "57646075230343"};
+  xpressive_from_chars_parser parser;
+  for (std::string const& text : texts) {
+    std::optional<price> expected;
+    try {
+      price value = -1;
+      if (try_parse_xpressive(text, value)) {
+        expected = value;
+      }
+    } catch (std::exception const&) {
+      // A conversion or a range the entry throws for: no price.
+    }
+    char const* const first = text.data();
+    char const* const last = first + text.size();
+    price reused = -1;
+    price fresh = -1;
+    EXPECT_EQ(parser(first, last, reused), expected.has_value()) << text;
+    EXPECT_EQ(parser.parse_with_new_match(first, last, fresh), expected.has_value()) << text;
+    EXPECT_EQ(reused, expected.value_or(-1)) << text;
+    EXPECT_EQ(fresh, expected.value_or(-1)) << text;
+  }
+}
+
+}  // namespace

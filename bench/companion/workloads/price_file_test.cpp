@@ -1,0 +1,140 @@
+#include "workloads/price_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A file of the given bytes in the test's temporary folder, removed with the fixture.
+class PriceFileTest : public testing::Test {
+ protected:
+  std::string write_file(std::string const& bytes) {
+    std::ofstream(path_, std::ios::binary) << bytes;
+    return path_;
+  }
+  void TearDown() override { std::remove(path_.c_str()); }
+
+  static std::vector<std::string> texts_of(text_store const& store) {
+    std::vector<std::string> texts;
+    for (text_range const& text : store.ranges()) {
+      texts.emplace_back(text.text());
+    }
+    return texts;
+  }
+
+ private:
+  std::string path_ = testing::TempDir() + "price_file_test_" +
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+};
+
+struct file_case {
+  char const* what;
+  std::string bytes;
+  std::vector<std::string> texts;
+};
+
+// A block of the reader is 64 KiB: this line's CR is the last byte of the first block, its LF the
+// first of the second.
+std::string const across_blocks(65535, '7');
+
+file_case const file_cases[] = {
+    {"LF line ends", "42.5\n99 17/32\n", {"42.5", "99 17/32"}},
+    {"CRLF line ends", "42.5\r\n-0.25\r\n", {"42.5", "-0.25"}},
+    {"empty lines, LF and CRLF, skipped", "\n42\n\r\n\n\r\n43\n\n", {"42", "43"}},
+    {"last line without a line end", "42\r\n43", {"42", "43"}},
+    {"a CR not before an LF is part of the text", "4\r2\n42\r", {"4\r2", "42\r"}},
+    {"a line of blanks is a text", " \t\n", {" \t"}},
+    {"a NUL inside a line is part of the text",
+     std::string("4\0"
+                 "2\n",
+                 4),
+     {std::string("4\0"
+                  "2",
+                  3)}},
+    {"a line across two read blocks", across_blocks + "\r\n42\n", {across_blocks, "42"}},
+};
+
+TEST_F(PriceFileTest, ReadsOneTextALineWithoutItsLineEnd) {
+  for (file_case const& test : file_cases) {
+    text_store const store = read_price_file(write_file(test.bytes));
+    EXPECT_EQ(texts_of(store), test.texts) << test.what;
+    for (text_range const& text : store.ranges()) {
+      EXPECT_EQ(*text.last, '\0') << test.what << ": the C-string rows need a NUL after every text";
+    }
+  }
+}
+
+TEST_F(PriceFileTest, AFileWithoutTextIsAnErrorThatNamesIt) {
+  for (char const* bytes : {"", "\n", "\r\n\n\r\n"}) {
+    std::string const path = write_file(bytes);
+    try {
+      read_price_file(path);
+      ADD_FAILURE() << "no error for a file of " << std::strlen(bytes) << " bytes";
+    } catch (price_file_error const& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find("no text"), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(PriceFileTest, AFileThatCannotBeReadIsAnErrorThatNamesIt) {
+  for (std::string const& path : {testing::TempDir() + "price_file_test_missing.txt", testing::TempDir()}) {
+    try {
+      read_price_file(path);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (price_file_error const& error) {
+      EXPECT_NE(std::string(error.what()).find("cannot read"), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+  }
+}
+
+struct option_case {
+  std::vector<std::string> arguments;
+  std::optional<std::string> file;
+  std::vector<std::string> left;  // what the library gets
+};
+
+option_case const option_cases[] = {
+    {{"program"}, std::nullopt, {"program"}},
+    {{"program", "--prices=a.txt", "--benchmark_filter=tape"},
+     "a.txt",
+     {"program", "--benchmark_filter=tape"}},
+    {{"program", "--benchmark_filter=x", "--prices=a b.txt"}, "a b.txt", {"program", "--benchmark_filter=x"}},
+    {{"program", "--prices=a.txt", "--prices=b.txt"}, "b.txt", {"program"}},
+    // Not ours: the library reports it as unrecognised.
+    {{"program", "--pricesx=a.txt"}, std::nullopt, {"program", "--pricesx=a.txt"}},
+};
+
+std::vector<char*> pointers_to(std::vector<std::string>& arguments) {
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) {
+    pointers.push_back(argument.data());
+  }
+  return pointers;
+}
+
+TEST(PricesOptionTest, TakesTheFileOutOfTheArguments) {
+  for (option_case test : option_cases) {
+    std::vector<char*> arguments = pointers_to(test.arguments);
+    EXPECT_EQ(take_prices_option(arguments), test.file) << test.arguments.back();
+    EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end()), test.left)
+        << test.arguments.back();
+  }
+}
+
+TEST(PricesOptionTest, WithoutAFileIsAnError) {
+  for (char const* flag : {"--prices", "--prices="}) {
+    std::vector<std::string> texts{"program", flag};
+    std::vector<char*> arguments = pointers_to(texts);
+    EXPECT_THROW(take_prices_option(arguments), price_file_error) << flag;
+  }
+}
+
+}  // namespace
