@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""Checks that measure_build_cost.py works on one translation unit of a build: it runs it on the
+hand-written parser, once, and checks the shape of what it writes, not its timings. The page it
+rewrites carries prose on both sides of the generated part, which must survive.
+
+    build_cost_check.py BUILD_DIR SCRATCH_DIR
+
+Exits 77 (skipped) without GNU time.
+"""
+
+import json
+import numbers
+import os
+import subprocess
+import sys
+
+import measure_build_cost
+
+PROSE_BEFORE = "Written by hand, before the tables.\n\n"
+PROSE_AFTER = "\nWritten by hand, after the tables.\n"
+
+
+def fail(message):
+    sys.exit(f"build cost check: {message}")
+
+
+def positive(value, what):
+    if not isinstance(value, numbers.Real) or value <= 0:
+        fail(f"{what} is {value!r}, not a positive number")
+
+
+def main():
+    build_dir, scratch = sys.argv[1:3]
+    if not os.access(measure_build_cost.GNU_TIME, os.X_OK):
+        print(f"skipped: {measure_build_cost.GNU_TIME} not found (Debian package time)")
+        sys.exit(77)
+    os.makedirs(scratch, exist_ok=True)
+    page = os.path.join(scratch, "build_cost.md")
+    with open(page, "w", encoding="utf-8") as file:
+        file.write(f"{PROSE_BEFORE}{measure_build_cost.BEGIN}\nold tables\n{measure_build_cost.END}\n{PROSE_AFTER}")
+    subprocess.run([sys.executable, measure_build_cost.__file__, "--build-dir", build_dir, "--only", "hand_written",
+                    "--runs", "1", "--out", scratch], check=True)
+
+    with open(os.path.join(scratch, "build_cost.json"), encoding="utf-8") as file:
+        report = json.load(file)
+    if len(report["compilers"]) != 1 or not report["compilers"][0]["version"]:
+        fail(f"expected the one compiler of {build_dir}: {report['compilers']}")
+    compiler = report["compilers"][0]["name"]
+    for key in ("cpu", "logical_cpus", "load_average_before", "load_average_after"):
+        if key not in report["machine"]:
+            fail(f"machine has no {key}")
+    if [u["unit"] for u in report["units"]] != ["bench/companion/techniques/hand_written/hand_written.cpp"]:
+        fail(f"expected the hand-written unit alone: {[u['unit'] for u in report['units']]}")
+    unit = report["units"][0]
+    for key in ("seconds", "peak_kib"):
+        if len(unit[key]) != 1:
+            fail(f"{key} has {len(unit[key])} values for one run")
+        positive(unit[key][0], key)
+        positive(unit["headers_alone"][key][0], f"headers alone {key}")
+    positive(unit["text_bytes"], "text_bytes")
+    if "cstdint" not in unit["headers_alone"]["includes"]:
+        fail(f"the headers alone miss <cstdint>: {unit['headers_alone']['includes']}")
+    if [t["name"] for t in report["techniques"]] != ["hand_written"] or report["shared"]:
+        fail("expected the technique hand_written alone")
+    figures = report["techniques"][0]["figures"][compiler]
+    positive(figures["compile_seconds"]["median"], "compile_seconds")
+    positive(figures["peak_mib"], "peak_mib")
+    if figures["times_baseline"]["compile_seconds"] != 1:
+        fail(f"hand_written over itself is {figures['times_baseline']['compile_seconds']}, not 1")
+
+    with open(page, encoding="utf-8") as file:
+        text = file.read()
+    if not text.startswith(PROSE_BEFORE) or not text.endswith(PROSE_AFTER):
+        fail("the prose around the tables was not kept")
+    if text.count(measure_build_cost.BEGIN) != 1 or text.count(measure_build_cost.END) != 1 or "old tables" in text:
+        fail("the tables were not replaced between the markers")
+    if "| `hand_written` |" not in text:
+        fail("the page has no row for hand_written")
+    print("build cost check: the JSON and the page are well-formed")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,739 @@
+#!/usr/bin/python3
+"""Measures what each companion technique costs to build, and writes a JSON file for programs and
+the tables of a Markdown page for people.
+
+    measure_build_cost.py [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
+                          [--out DIR | --json FILE --page FILE]
+
+The translation units of each technique come from build_cost_units.json beside this script; the
+command that compiles each one is the build's own, from DIR/compile_commands.json (or, without
+it, from ninja's compilation database), so the flags are exactly the project's. Every unit is
+compiled RUNS times (5 unless told), one compile at a time, round by round so that a change in
+the machine's load falls on every unit alike. Beside each unit a generated unit that holds only
+the library headers it reaches is compiled the same way: what the library costs before the parser
+adds its own.
+
+- Time: wall-clock seconds of the whole compile (driver, compiler proper, assembler).
+- Memory: GNU time's %M, the ru_maxrss that wait4 returns for the driver, which the kernel takes
+  as the largest of the driver's own and of every descendant it waited for: the peak resident
+  set of the largest process of the compile (cc1plus for g++, the single clang process for
+  clang), not a sum of processes.
+- Machine code: the bytes of every .text section of the object (.text and the .text.* sections
+  that hold inline and template functions).
+- Libraries at run time: the shared libraries of the companion benchmark's link line and ldd
+  that define a symbol the technique's objects leave undefined.
+
+Needs GNU time (Debian: time) and binutils; stdlib only.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shlex
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(TOOLS, "..", "..", ".."))
+MANIFEST = os.path.join(TOOLS, "build_cost_units.json")
+GNU_TIME = "/usr/bin/time"
+BEGIN = "<!-- build cost tables begin -->"
+END = "<!-- build cost tables end -->"
+# The C and C++ run-time libraries every technique shares; named once, not per row.
+BASE_LIBRARIES = ("libstdc++.so", "libm.so", "libc.so", "libgcc_s.so", "ld-linux", "libpthread.so", "libdl.so")
+
+
+def run(command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **options)
+
+
+def relative(path):
+    return os.path.relpath(path, ROOT)
+
+
+# --- the build's compile commands -------------------------------------------------------------
+
+
+def compile_database(build_dir):
+    """[{"directory", "file", "arguments"}] of the build, dependency-file flags left out."""
+    path = os.path.join(build_dir, "compile_commands.json")
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as file:
+            entries = json.load(file)
+    elif os.path.exists(os.path.join(build_dir, "build.ninja")):
+        entries = json.loads(run(["ninja", "-C", build_dir, "-t", "compdb"]).stdout)
+    else:
+        sys.exit(f"{build_dir}: neither compile_commands.json nor build.ninja; configure it first")
+    database = []
+    for entry in entries:
+        arguments = entry.get("arguments") or shlex.split(entry["command"])
+        kept = []
+        skip = False
+        for argument in arguments:
+            if skip:
+                skip = False
+            elif argument in ("-MT", "-MF", "-MQ"):
+                skip = True
+            elif argument not in ("-MD", "-MMD"):
+                kept.append(argument)
+        source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        database.append({"directory": entry["directory"], "file": source, "arguments": kept})
+    return database
+
+
+def compiler_of(arguments):
+    """("g++" or "clang", "g++ 12.2.0", first line of --version) of a compile command's compiler."""
+    compiler = arguments[0]
+    banner = run([compiler, "--version"]).stdout.splitlines()[0]
+    family = "clang" if "clang" in banner else "g++"
+    option = "-dumpversion" if family == "clang" else "-dumpfullversion"
+    return family, f"{family} {run([compiler, option]).stdout.strip()}", banner
+
+
+def with_output(arguments, directory, source, replacement_source, output):
+    """The command compiling `replacement_source` into `output` in place of `source`'s own."""
+    changed = []
+    skip = False
+    for argument in arguments:
+        if skip:
+            changed.append(output)
+            skip = False
+        elif argument == "-o":
+            changed.append(argument)
+            skip = True
+        elif not argument.startswith("-") and os.path.realpath(os.path.join(directory, argument)) == source:
+            changed.append(replacement_source)
+        else:
+            changed.append(argument)
+    return changed
+
+
+def flags_of(arguments, source):
+    """The command's options without compiler, source, output and -c."""
+    flags = []
+    skip = False
+    for argument in arguments[1:]:
+        if skip:
+            skip = False
+        elif argument == "-o":
+            skip = True
+        elif argument == "-c" or (os.path.isabs(argument) and os.path.realpath(argument) == source):
+            continue
+        else:
+            flags.append(argument)
+    return flags
+
+
+# --- the library headers a unit reaches -------------------------------------------------------
+
+
+def search_dirs(unit):
+    """The include directories of the unit's command, its own and the compiler's, longest first."""
+    flags = [f for f in flags_of(unit["arguments"], unit["file"]) if not f.startswith(("-W", "-O", "-D"))]
+    probe = [unit["arguments"][0], *flags, "-E", "-v", "-x", "c++", os.devnull, "-o", os.devnull]
+    listing = run(probe, cwd=unit["directory"]).stderr.splitlines()
+    dirs = []
+    inside = False
+    for line in listing:
+        if line.startswith("#include") and "search starts here" in line:
+            inside = True
+        elif line.startswith("End of search list"):
+            inside = False
+        elif inside:
+            dirs.append(os.path.realpath(line.strip().split(" (")[0]))
+    return sorted(set(dirs), key=len, reverse=True)
+
+
+def spelling(path, dirs):
+    for directory in dirs:
+        if path.startswith(directory + os.sep):
+            return path[len(directory) + 1:]
+    return path
+
+
+def library_headers(unit):
+    """The headers outside the repository that the unit or one of the project's own headers
+    includes, in the order the compiler first opens them, as the unit's command resolves them
+    (conditional includes as the flags leave them): the library the unit depends on."""
+    trace = [*with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"], os.devnull), "-E", "-H"]
+    lines = run(trace, cwd=unit["directory"]).stderr.splitlines()
+    dirs = search_dirs(unit)
+    stack = [unit["file"]]  # the includer at each depth
+    found = []
+    for line in lines:
+        match = re.match(r"^(\.+) (.+)$", line)
+        if not match:
+            continue
+        depth = len(match.group(1))
+        header = os.path.realpath(os.path.join(unit["directory"], match.group(2)))
+        del stack[depth:]
+        includer = stack[-1]
+        stack.append(header)
+        own = header.startswith(ROOT + os.sep)
+        includer_own = includer.startswith(ROOT + os.sep)
+        if not own and includer_own:
+            name = spelling(header, dirs)
+            if name not in found:
+                found.append(name)
+    return found
+
+
+def leading_defines(path):
+    """The #define lines before the unit's code starts: settings a library header needs."""
+    defines = []
+    with open(path, encoding="utf-8") as file:
+        in_comment = False
+        for line in file:
+            text = line.strip()
+            if in_comment:
+                in_comment = "*/" not in text
+                continue
+            if text.startswith("/*"):
+                in_comment = "*/" not in text
+                continue
+            if not text or text.startswith("//"):
+                continue
+            if not text.startswith("#"):
+                break
+            if re.match(r"#\s*define\b", text):
+                defines.append(text)
+    return defines
+
+
+def headers_unit_text(unit, headers, defines):
+    lines = [f"// Generated by {relative(__file__)}: the library headers of {relative(unit['file'])} alone."]
+    lines += defines
+    lines += [f"#include <{header}>" for header in headers]
+    return "\n".join(lines) + "\n"
+
+
+# --- one compile --------------------------------------------------------------------------------
+
+
+def compile_once(arguments, directory, output, stats):
+    if os.path.exists(output):
+        os.remove(output)
+    env = dict(os.environ, LC_ALL="C")
+    start = time.perf_counter()
+    done = subprocess.run([GNU_TIME, "-f", "%M %U %S", "-o", stats, *arguments], cwd=directory, env=env,
+                          capture_output=True, text=True)
+    seconds = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit(f"compile failed ({done.returncode}): {shlex.join(arguments)}\n{done.stderr}")
+    with open(stats, encoding="utf-8") as file:
+        kib, user, system = file.read().split()[-3:]
+    return {"seconds": seconds, "cpu_seconds": float(user) + float(system), "peak_kib": int(kib)}
+
+
+def text_bytes(path):
+    total = 0
+    for line in run(["size", "-A", path]).stdout.splitlines():
+        parts = line.split()
+        if len(parts) >= 2 and (parts[0] == ".text" or parts[0].startswith(".text.")):
+            total += int(parts[1])
+    return total
+
+
+def undefined_symbols(path):
+    symbols = set()
+    for line in run(["nm", "-u", "--format=posix", path]).stdout.splitlines():
+        parts = line.split()
+        if len(parts) >= 2 and parts[1] == "U":
+            symbols.add(parts[0])
+    return symbols
+
+
+# --- the libraries a technique needs at run time ----------------------------------------------
+
+
+def benchmark_program(build_dir):
+    return os.path.join(build_dir, "bench", "companion", "price_companion_benchmark")
+
+
+def loaded_libraries(build_dir):
+    """{real path: name} of the shared libraries ldd finds for the companion benchmark."""
+    libraries = {}
+    for line in run(["ldd", benchmark_program(build_dir)]).stdout.splitlines():
+        match = re.match(r"\s*(\S+) => (\S+) \(", line)
+        if match:
+            libraries[os.path.realpath(match.group(2))] = match.group(1)
+    return libraries
+
+
+def candidate_libraries(build_dir):
+    """({real path: name}, [real paths on the link line]) of the shared libraries the companion
+    benchmark is linked with or loads; (None, []) when the benchmark is not built."""
+    if not os.path.exists(benchmark_program(build_dir)):
+        return None, []
+    libraries = loaded_libraries(build_dir)
+    linked = []
+    ninja = os.path.join(build_dir, "build.ninja")
+    if os.path.exists(ninja):
+        with open(ninja, encoding="utf-8") as file:
+            text = file.read()
+        block = re.search(r"^build bench/companion/price_companion_benchmark:.*?(?=^build |\Z)", text, re.S | re.M)
+        if block:
+            for match in re.finditer(r"(\S+\.so(?:\.[0-9][^\s]*)?)(?=\s|$)", block.group(0)):
+                path = os.path.realpath(match.group(1))
+                if os.path.exists(path) and path not in linked:
+                    linked.append(path)
+                    libraries.setdefault(path, os.path.basename(path))
+    return libraries, linked
+
+
+def dynamic_symbols(path, cache={}):
+    if path not in cache:
+        names = set()
+        for line in run(["nm", "-D", "--defined-only", "--format=posix", path]).stdout.splitlines():
+            parts = line.split()
+            if parts:
+                names.add(parts[0].split("@")[0])
+        cache[path] = names
+    return cache[path]
+
+
+def library_entry(path, name):
+    return {"name": name, "path": path, "file_bytes": os.path.getsize(path), "text_bytes": text_bytes(path),
+            "base": name.startswith(BASE_LIBRARIES)}
+
+
+def libraries_needed(objects, candidates):
+    undefined = set()
+    for path in objects:
+        undefined |= undefined_symbols(path)
+    needed = []
+    for path, name in sorted(candidates.items(), key=lambda item: item[1]):
+        hits = undefined & dynamic_symbols(path)
+        if hits:
+            needed.append({"name": name, "symbols": len(hits)})
+    return needed
+
+
+# --- figures ------------------------------------------------------------------------------------
+
+
+def summary(values):
+    return {"median": statistics.median(values), "min": min(values), "max": max(values)}
+
+
+def machine_info():
+    cpu = platform.processor()
+    try:
+        for line in run(["lscpu"]).stdout.splitlines():
+            if line.startswith("Model name:"):
+                cpu = line.split(":", 1)[1].strip()
+    except (OSError, subprocess.CalledProcessError):
+        pass
+    return {"cpu": cpu, "logical_cpus": os.cpu_count(), "kernel": platform.release(),
+            "system": platform.platform()}
+
+
+def common_flags(units):
+    lists = [flags_of(u["arguments"], u["file"]) for u in units]
+    if not lists:
+        return []
+    return [flag for flag in lists[0] if all(flag in other for other in lists[1:])
+            and not flag.startswith("-I")]
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--build-dir", action="append", dest="build_dirs",
+                        help="a configured build directory, one per compiler (default build/release and build/clang)")
+    parser.add_argument("--compilers", help="only these compilers, comma-separated: g++, clang")
+    parser.add_argument("--only", action="append", help="only this technique or row (repeatable)")
+    parser.add_argument("--runs", type=int, default=5, help="compiles of each unit (default 5)")
+    parser.add_argument("--out", help="write build_cost.json and build_cost.md into this directory")
+    parser.add_argument("--json", default=os.path.join(ROOT, "bench/companion/results/build_cost.json"))
+    parser.add_argument("--page", default=os.path.join(ROOT, "docs/build_cost.md"))
+    arguments = parser.parse_args()
+    if arguments.out:
+        os.makedirs(arguments.out, exist_ok=True)
+        arguments.json = os.path.join(arguments.out, "build_cost.json")
+        arguments.page = os.path.join(arguments.out, "build_cost.md")
+    if arguments.runs < 1:
+        parser.error("--runs must be at least 1")
+    return arguments
+
+
+def select(manifest, only):
+    techniques = manifest["techniques"]
+    if only:
+        wanted = set(only)
+        techniques = [t for t in techniques if t["name"] in wanted or wanted & set(t["rows"])]
+        unknown = wanted - {t["name"] for t in techniques} - {r for t in techniques for r in t["rows"]}
+        if unknown:
+            sys.exit(f"no technique or row named {', '.join(sorted(unknown))} in {relative(MANIFEST)}")
+    used = {name for t in techniques for name in t.get("shared", [])}
+    shared = [s for s in manifest["shared"] if s["name"] in used]
+    return techniques, shared
+
+
+def main():
+    arguments = parse_arguments()
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"{GNU_TIME} not found: install GNU time (Debian package time)")
+    with open(MANIFEST, encoding="utf-8") as file:
+        manifest = json.load(file)
+    techniques, shared = select(manifest, arguments.only)
+    sources = []
+    for group in [*techniques, *shared]:
+        for path in group["units"]:
+            if path not in sources:
+                sources.append(path)
+
+    build_dirs = arguments.build_dirs or [os.path.join(ROOT, "build/release"), os.path.join(ROOT, "build/clang")]
+    wanted_compilers = set(arguments.compilers.split(",")) if arguments.compilers else None
+    compilers = []
+    for build_dir in build_dirs:
+        build_dir = os.path.abspath(build_dir)
+        database = compile_database(build_dir)
+        by_file = {}
+        for entry in database:
+            by_file.setdefault(entry["file"], entry)
+        units = []
+        for path in sources:
+            entry = by_file.get(os.path.realpath(os.path.join(ROOT, path)))
+            if entry is None:
+                sys.exit(f"{build_dir}: no compile command for {path}; is the companion configured there?")
+            units.append(dict(entry, source=path))
+        family, version, banner = compiler_of(units[0]["arguments"])
+        if wanted_compilers and family not in wanted_compilers:
+            continue
+        scratch = os.path.join(build_dir, "build_cost")
+        os.makedirs(scratch, exist_ok=True)
+        for unit in units:
+            stem = os.path.join(scratch, unit["source"].replace("/", "__"))
+            unit["object"] = stem + ".o"
+            unit["compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"], unit["object"])
+            # Reading the headers also brings them into the page cache before the first timed compile.
+            unit["headers"] = library_headers(unit)
+            unit["defines"] = leading_defines(unit["file"])
+            unit["headers_source"] = stem + ".headers.cpp"
+            with open(unit["headers_source"], "w", encoding="utf-8") as file:
+                file.write(headers_unit_text(unit, unit["headers"], unit["defines"]))
+            unit["headers_object"] = stem + ".headers.o"
+            unit["headers_compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["headers_source"],
+                                                  unit["headers_object"])
+            unit["stats"] = stem + ".time"
+            unit["runs"] = []
+            unit["headers_runs"] = []
+        compilers.append({"family": family, "version": version, "banner": banner, "build_dir": build_dir,
+                          "units": units})
+    if not compilers:
+        sys.exit("no build directory of the compilers asked for")
+
+    load_before = os.getloadavg()
+    started = time.time()
+    load_during = []
+    for _ in range(arguments.runs):
+        load_during.append(os.getloadavg()[0])
+        for compiler in compilers:
+            for unit in compiler["units"]:
+                unit["runs"].append(compile_once(unit["compile"], unit["directory"], unit["object"], unit["stats"]))
+                unit["headers_runs"].append(compile_once(unit["headers_compile"], unit["directory"],
+                                                         unit["headers_object"], unit["stats"]))
+    elapsed = time.time() - started
+    load_after = os.getloadavg()
+
+    report = {
+        "generated_by": "scripts/measure-build-cost.sh (bench/companion/tools/measure_build_cost.py)",
+        "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
+        "runs": arguments.runs,
+        "measuring_seconds": round(elapsed, 1),
+        "machine": dict(machine_info(), load_average_before=[round(x, 2) for x in load_before],
+                        load_average_after=[round(x, 2) for x in load_after],
+                        load_average_at_each_round=[round(x, 2) for x in load_during]),
+        "method": {
+            "time": "wall-clock seconds of the compiler driver, one compile at a time, round by round",
+            "memory": "GNU time %M: ru_maxrss of the driver from wait4, the largest resident set of "
+                      "any process of the compile tree (cc1plus for g++)",
+            "text": "bytes of .text and .text.* sections of the object (size -A)",
+            "headers_alone": "a generated unit with the #define lines before the unit's code and an "
+                             "#include of every header outside the repository that the unit or one of "
+                             "the project's own headers includes, compiled with the unit's command",
+            "libraries": "shared libraries of the companion benchmark's link line and ldd that define a "
+                         "symbol the objects leave undefined",
+        },
+        "baseline": manifest["baseline"],
+        "compilers": [],
+        "units": [],
+        "techniques": [],
+        "shared": [],
+        "libraries": {},
+    }
+
+    candidates, linked = candidate_libraries(compilers[0]["build_dir"])
+    if candidates is not None:
+        for path, name in candidates.items():
+            report["libraries"][name] = library_entry(path, name)
+    unit_figures = {}
+    for compiler in compilers:
+        family = compiler["family"]
+        report["compilers"].append({
+            "name": family, "version": compiler["version"], "banner": compiler["banner"],
+            "path": compiler["units"][0]["arguments"][0],
+            "build_dir": relative(compiler["build_dir"]),
+            "common_flags": shlex.join(common_flags(compiler["units"])),
+        })
+        for unit in compiler["units"]:
+            figures = {
+                "compiler": family,
+                "unit": unit["source"],
+                "command": shlex.join(flags_of(unit["arguments"], unit["file"])).replace(ROOT, "$REPO"),
+                "seconds": [round(r["seconds"], 4) for r in unit["runs"]],
+                "cpu_seconds": [round(r["cpu_seconds"], 2) for r in unit["runs"]],
+                "peak_kib": [r["peak_kib"] for r in unit["runs"]],
+                "text_bytes": text_bytes(unit["object"]),
+                "object_bytes": os.path.getsize(unit["object"]),
+                "libraries": (libraries_needed([unit["object"]], candidates) if candidates is not None else None),
+                "headers_alone": {
+                    "defines": unit["defines"],
+                    "includes": unit["headers"],
+                    "seconds": [round(r["seconds"], 4) for r in unit["headers_runs"]],
+                    "cpu_seconds": [round(r["cpu_seconds"], 2) for r in unit["headers_runs"]],
+                    "peak_kib": [r["peak_kib"] for r in unit["headers_runs"]],
+                    "text_bytes": text_bytes(unit["headers_object"]),
+                },
+            }
+            report["units"].append(figures)
+            unit_figures[(family, unit["source"])] = (figures, unit)
+
+    def aggregate(group, family):
+        parts = [unit_figures[(family, path)] for path in group["units"]]
+        figures = [p[0] for p in parts]
+        runs = arguments.runs
+        # Per round, the technique's units added up: the build pays for each of them.
+        seconds = [sum(f["seconds"][i] for f in figures) for i in range(runs)]
+        headers = [sum(f["headers_alone"]["seconds"][i] for f in figures) for i in range(runs)]
+        peak = [max(f["peak_kib"][i] for f in figures) for i in range(runs)]
+        headers_peak = [max(f["headers_alone"]["peak_kib"][i] for f in figures) for i in range(runs)]
+        result = {
+            "compile_seconds": summary(seconds),
+            "peak_mib": statistics.median(peak) / 1024,
+            "text_bytes": sum(f["text_bytes"] for f in figures),
+            "headers_alone_seconds": summary(headers),
+            "headers_alone_peak_mib": statistics.median(headers_peak) / 1024,
+        }
+        result["headers_share"] = result["headers_alone_seconds"]["median"] / result["compile_seconds"]["median"]
+        if candidates is not None:
+            needed = libraries_needed([p[1]["object"] for p in parts], candidates)
+            result["libraries"] = [n["name"] for n in needed]
+        return result
+
+    for compiler_index, compiler in enumerate(compilers):
+        family = compiler["family"]
+        for group_list, key in ((techniques, "techniques"), (shared, "shared")):
+            for group in group_list:
+                if compiler_index == 0:
+                    entry = {k: group[k] for k in ("name", "family", "rows", "units", "shared") if k in group}
+                    entry["figures"] = {}
+                    report[key].append(entry)
+                entry = next(e for e in report[key] if e["name"] == group["name"])
+                entry["figures"][family] = aggregate(group, family)
+
+    baseline = next((t for t in report["techniques"] if t["name"] == manifest["baseline"]), None)
+    for entry in report["techniques"] + report["shared"]:
+        for family, figures in entry["figures"].items():
+            if baseline is None:
+                figures["times_baseline"] = None
+                continue
+            base = baseline["figures"][family]
+            figures["times_baseline"] = {
+                "compile_seconds": figures["compile_seconds"]["median"] / base["compile_seconds"]["median"],
+                "peak_mib": figures["peak_mib"] / base["peak_mib"],
+                "text_bytes": figures["text_bytes"] / base["text_bytes"] if base["text_bytes"] else None,
+                "headers_alone_seconds": (figures["headers_alone_seconds"]["median"]
+                                          / base["headers_alone_seconds"]["median"]),
+            }
+    if candidates is not None:
+        # On the link line but not among what the program loads: the linker (--as-needed, Debian's
+        # default) found nothing that needs it.
+        loaded = set(loaded_libraries(compilers[0]["build_dir"]))
+        report["libraries_linked_but_not_loaded"] = sorted({candidates[path] for path in linked if path not in loaded})
+
+    rounded = round_floats(report)
+    os.makedirs(os.path.dirname(os.path.abspath(arguments.json)), exist_ok=True)
+    with open(arguments.json, "w", encoding="utf-8") as file:
+        json.dump(rounded, file, indent=1)
+        file.write("\n")
+    write_page(arguments.page, tables(rounded))
+    print(f"wrote {arguments.json} and {arguments.page} after {elapsed:.0f} s of compiles; "
+          f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after")
+
+
+def round_floats(value):
+    if isinstance(value, float):
+        return float(f"{value:.4g}") if abs(value) < 1e4 else round(value, 1)
+    if isinstance(value, dict):
+        return {k: round_floats(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [round_floats(v) for v in value]
+    return value
+
+
+# --- the page -----------------------------------------------------------------------------------
+
+
+def number(value, digits=3):
+    if value is None:
+        return "–"
+    if value >= 10 ** digits:
+        return f"{value:,.0f}"
+    text = f"{value:.{digits}g}"
+    return f"{float(text):,}" if "e" in text else text
+
+
+def times(value):
+    if value is None:
+        return "–"
+    return f"{value:.0f}×" if value >= 10 else f"{value:.2g}×"
+
+
+def names(rows):
+    return ", ".join(f"`{row}`" for row in rows)
+
+
+def tables(report):
+    machine = report["machine"]
+    lines = [
+        f"Measured {report['date']} by `scripts/measure-build-cost.sh` on {machine['cpu']} "
+        f"({machine['logical_cpus']} logical CPUs, Linux {machine['kernel']}); load average "
+        f"{machine['load_average_before'][0]} before the compiles, {machine['load_average_after'][0]} after "
+        f"(at each round: {', '.join(str(x) for x in machine['load_average_at_each_round'])}). "
+        f"Each unit compiled {report['runs']} time{'s' if report['runs'] > 1 else ''}, one compile at a time, round by round; "
+        f"{report['measuring_seconds']:.0f} s of compiles in all.",
+        "",
+    ]
+    for compiler in report["compilers"]:
+        lines.append(f"- {compiler['version']}, `{compiler['path']}` ({compiler['banner']}), build `{compiler['build_dir']}`: "
+                     f"`{compiler['common_flags']}`, "
+                     "with each unit's own `-D`, `-I` and `-pthread` from the build's compile commands.")
+    lines.append("")
+    lines += ["| Technique | Rows | Translation units |", "|---|---|---|"]
+    for entry in report["techniques"] + report["shared"]:
+        rows = names(entry["rows"]) if "rows" in entry else "shared by " + names(
+            [t["name"] for t in report["techniques"] if entry["name"] in t.get("shared", [])])
+        lines.append(f"| `{entry['name']}` | {rows} | {'<br>'.join(f'`{u}`' for u in entry['units'])} |")
+    lines.append("")
+    baseline = report["baseline"]
+    for compiler in report["compilers"]:
+        family = compiler["name"]
+        lines += [
+            f"### {compiler['version']}",
+            "",
+            f"× is the figure over `{baseline}`'s with the same compiler. Headers' share: the headers "
+            "alone's median time over the technique's.",
+            "",
+            "| Technique | Compile s, median (min – max) | × | Peak MiB | × | .text KiB | × "
+            "| Headers alone s | × | Headers alone MiB | Headers' share |",
+            "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+        ]
+        for entry in report["techniques"] + report["shared"]:
+            f = entry["figures"][family]
+            x = f["times_baseline"] or {}
+            c = f["compile_seconds"]
+            h = f["headers_alone_seconds"]
+            name = f"`{entry['name']}`" if "rows" in entry else f"`{entry['name']}` (shared)"
+            lines.append(
+                f"| {name} | {number(c['median'])} ({number(c['min'])} – {number(c['max'])}) "
+                f"| {times(x.get('compile_seconds'))} | {number(f['peak_mib'])} | {times(x.get('peak_mib'))} "
+                f"| {number(f['text_bytes'] / 1024)} | {times(x.get('text_bytes'))} "
+                f"| {number(h['median'])} | {times(x.get('headers_alone_seconds'))} "
+                f"| {number(f['headers_alone_peak_mib'])} | {f['headers_share'] * 100:.0f}% |")
+        lines.append("")
+    if report["libraries"]:
+        lines += libraries_table(report)
+    lines += reading(report)
+    return "\n".join(lines).rstrip() + "\n"
+
+
+def libraries_table(report):
+    base = sorted(name for name, lib in report["libraries"].items() if lib["base"])
+    lines = [
+        "### Shared libraries at run time",
+        "",
+        f"Beyond the C and C++ run-time libraries that every technique and the program load anyway "
+        f"({', '.join(f'`{b}`' for b in base)}). A library counts when it defines a symbol that the "
+        "technique's objects leave undefined.",
+        "",
+        "| Technique | Libraries | File size | .text |",
+        "|---|---|---:|---:|",
+    ]
+    for entry in report["techniques"] + report["shared"]:
+        found = {}
+        for figures in entry["figures"].values():
+            for name in figures.get("libraries", []):
+                found[name] = report["libraries"][name]
+        extra = [lib for lib in found.values() if not lib["base"]]
+        if not extra:
+            lines.append(f"| `{entry['name']}` | none | – | – |")
+        for lib in extra:
+            lines.append(f"| `{entry['name']}` | `{lib['name']}` | {number(lib['file_bytes'] / 1024)} KiB "
+                         f"| {number(lib['text_bytes'] / 1024)} KiB |")
+    unused = report.get("libraries_linked_but_not_loaded") or []
+    if unused:
+        lines += ["", "On the companion benchmark's link line but not loaded by it, since nothing in the "
+                  f"program needs a symbol of it: {', '.join(f'`{u}`' for u in unused)}."]
+    lines.append("")
+    return lines
+
+
+def reading(report):
+    """A few sentences computed from the tables above, so that they move with the figures."""
+    entries = report["techniques"]
+    if len(entries) < 3:
+        return []
+    lines = ["### Reading", ""]
+    baseline = report["baseline"]
+    for compiler in report["compilers"]:
+        family = compiler["name"]
+
+        def seconds(entry):
+            return entry["figures"][family]["compile_seconds"]["median"]
+
+        slowest = max(entries, key=seconds)
+        heaviest = max(entries, key=lambda e: e["figures"][family]["peak_mib"])
+        largest = max(entries, key=lambda e: e["figures"][family]["text_bytes"])
+        fs = slowest["figures"][family]
+        fh = heaviest["figures"][family]
+        fl = largest["figures"][family]
+        lines.append(
+            f"- {compiler['version']}: the slowest technique to compile is `{slowest['name']}`, "
+            f"{number(seconds(slowest))} s ({times(fs['times_baseline']['compile_seconds'])} `{baseline}`), "
+            f"of which its headers alone take {fs['headers_share'] * 100:.0f}%; the largest in memory "
+            f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(fh['times_baseline']['peak_mib'])}); "
+            f"the most machine code `{largest['name']}` with {number(fl['text_bytes'] / 1024)} KiB of .text.")
+    if len(report["compilers"]) == 2:
+        first, second = (c["name"] for c in report["compilers"])
+        total = {c: sum(e["figures"][c]["compile_seconds"]["median"] for e in entries) for c in (first, second)}
+        lines.append(f"- All techniques' units together: {number(total[first])} s with {first}, "
+                     f"{number(total[second])} s with {second}.")
+    lines.append("")
+    return lines
+
+
+def write_page(path, generated):
+    block = f"{BEGIN}\n{generated}{END}\n"
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as file:
+            page = file.read()
+        if BEGIN not in page or END not in page:
+            sys.exit(f"{path} has no {BEGIN} ... {END} markers; not overwritten")
+        head, rest = page.split(BEGIN, 1)
+        tail = rest.split(END, 1)[1]
+        page = head + block + (tail[1:] if tail.startswith("\n") else tail)
+    else:
+        page = "# What each technique costs to build\n\n" + block
+    with open(path, "w", encoding="utf-8") as file:
+        file.write(page)
+
+
+if __name__ == "__main__":
+    main()

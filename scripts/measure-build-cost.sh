@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Measures what each companion technique costs to build with g++ and with clang at the Release
+# flags (compile time, compiler memory, machine code, the library's headers alone, the shared
+# libraries it needs) and writes docs/build_cost.md, bench/companion/results/build_cost.json and
+# the chart of run cost against build cost, bench/companion/results/build_vs_run.png. Installs
+# clang, GNU time and matplotlib when they are missing. Compiles one unit at a time: the
+# timings are worth more on a quiet machine. Takes about ten minutes.
+# Usage: scripts/measure-build-cost.sh [RUNS]   (compiles of each unit, 5 unless told; for one
+# technique or one compiler call bench/companion/tools/measure_build_cost.py itself)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-dependencies.sh clang time python3-matplotlib
+
+# The two builds whose compile commands are measured; the Release one also links the companion
+# benchmark, whose link line and loaded libraries say what each technique needs at run time.
+cmake --preset release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --preset clang -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+cmake --build --preset release --target price_companion_benchmark >/dev/null
+
+echo "load before: $(uptime)"
+/usr/bin/python3 bench/companion/tools/measure_build_cost.py --runs "${1:-5}"
+echo "load after:  $(uptime)"
+/usr/bin/python3 bench/companion/tools/plot_build_vs_run.py bench/companion/results/build_cost.json \
+  bench/companion/results/instructions.json bench/companion/results/build_vs_run.png
