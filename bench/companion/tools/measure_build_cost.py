@@ -352,6 +352,8 @@ def parse_arguments():
     parser.add_argument("--out", help="write build_cost.json and build_cost.md into this directory")
     parser.add_argument("--json", default=os.path.join(ROOT, "bench/companion/results/build_cost.json"))
     parser.add_argument("--page", default=os.path.join(ROOT, "docs/build_cost.md"))
+    parser.add_argument("--tables-from", metavar="JSON",
+                        help="measure nothing: rewrite the page's tables from this file of an earlier run")
     arguments = parser.parse_args()
     if arguments.out:
         os.makedirs(arguments.out, exist_ok=True)
@@ -377,6 +379,10 @@ def select(manifest, only):
 
 def main():
     arguments = parse_arguments()
+    if arguments.tables_from:
+        with open(arguments.tables_from, encoding="utf-8") as file:
+            write_page(arguments.page, tables(json.load(file)))
+        return
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit(f"{GNU_TIME} not found: install GNU time (Debian package time)")
     with open(MANIFEST, encoding="utf-8") as file:
@@ -656,15 +662,16 @@ def tables(report):
 
 def libraries_table(report):
     base = sorted(name for name, lib in report["libraries"].items() if lib["base"])
+    first = report["compilers"][0]["name"]
     lines = [
         "### Shared libraries at run time",
         "",
-        f"Beyond the C and C++ run-time libraries that every technique and the program load anyway "
-        f"({', '.join(f'`{b}`' for b in base)}). A library counts when it defines a symbol that the "
-        "technique's objects leave undefined.",
+        "A library counts for a technique when it defines a symbol that the technique's objects leave "
+        f"undefined. The C and C++ run-time libraries ({', '.join(f'`{b}`' for b in base)}) are loaded "
+        f"by every program; the last column says which of them the technique's {first} objects call.",
         "",
-        "| Technique | Libraries | File size | .text |",
-        "|---|---|---:|---:|",
+        "| Technique | Libraries beyond the run time | File size | .text | Run-time libraries it calls |",
+        "|---|---|---:|---:|---|",
     ]
     for entry in report["techniques"] + report["shared"]:
         found = {}
@@ -672,11 +679,13 @@ def libraries_table(report):
             for name in figures.get("libraries", []):
                 found[name] = report["libraries"][name]
         extra = [lib for lib in found.values() if not lib["base"]]
+        calls = [name for name in entry["figures"][first].get("libraries", []) if report["libraries"][name]["base"]]
+        calls_text = ", ".join(f"`{c}`" for c in calls) or "none"
         if not extra:
-            lines.append(f"| `{entry['name']}` | none | – | – |")
+            lines.append(f"| `{entry['name']}` | none | – | – | {calls_text} |")
         for lib in extra:
             lines.append(f"| `{entry['name']}` | `{lib['name']}` | {number(lib['file_bytes'] / 1024)} KiB "
-                         f"| {number(lib['text_bytes'] / 1024)} KiB |")
+                         f"| {number(lib['text_bytes'] / 1024)} KiB | {calls_text} |")
     unused = report.get("libraries_linked_but_not_loaded") or []
     if unused:
         lines += ["", "On the companion benchmark's link line but not loaded by it, since nothing in the "
@@ -710,6 +719,30 @@ def reading(report):
             f"of which its headers alone take {fs['headers_share'] * 100:.0f}%; the largest in memory "
             f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(fh['times_baseline']['peak_mib'])}); "
             f"the most machine code `{largest['name']}` with {number(fl['text_bytes'] / 1024)} KiB of .text.")
+    first = report["compilers"][0]
+    families = []
+    for entry in entries:
+        if entry["family"] not in families:
+            families.append(entry["family"])
+    parts = []
+    for family in families:
+        members = [e["figures"][first["name"]] for e in entries if e["family"] == family]
+        seconds = [m["compile_seconds"]["median"] for m in members]
+        shares = [m["headers_share"] * 100 for m in members]
+        span = number(min(seconds)) if len(members) == 1 else f"{number(min(seconds))} – {number(max(seconds))}"
+        share = f"{min(shares):.0f}%" if len(members) == 1 else f"{min(shares):.0f} – {max(shares):.0f}%"
+        parts.append(f"{family} {span} s, headers alone {share} of it")
+    lines.append(f"- By family, with {first['version']} (median compile time; the headers alone's share): "
+                 + "; ".join(parts) + ".")
+    compiled = []
+    for entry in entries:
+        extra = [report["libraries"][n] for n in entry["figures"][first["name"]].get("libraries", [])
+                 if not report["libraries"][n]["base"]]
+        for lib in extra:
+            compiled.append(f"`{entry['name']}` compiles in {number(entry['figures'][first['name']]['compile_seconds']['median'])} s "
+                            f"and loads `{lib['name']}` ({number(lib['file_bytes'] / 1024)} KiB)")
+    if compiled:
+        lines.append("- Where the engine is a compiled library, the unit is small: " + "; ".join(compiled) + ".")
     if len(report["compilers"]) == 2:
         first, second = (c["name"] for c in report["compilers"])
         total = {c: sum(e["figures"][c]["compile_seconds"]["median"] for e in entries) for c in (first, second)}

@@ -18,6 +18,7 @@ import matplotlib
 
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
+from matplotlib import ticker  # noqa: E402
 
 COLOURS = {"hand-written": "black", "number converters": "tab:blue", "Spirit": "tab:green",
            "regular expressions": "tab:red"}
@@ -79,6 +80,10 @@ def main():
                       xytext=(6, 4), fontsize=8)
     axes.set_xscale("log")
     axes.set_yscale("log")
+    for axis in (axes.xaxis, axes.yaxis):
+        axis.set_major_locator(ticker.LogLocator(subs=(1, 2, 5)))
+        axis.set_major_formatter(ticker.FuncFormatter(lambda value, _: f"{value:g}"))
+        axis.set_minor_formatter(ticker.NullFormatter())
     axes.set_xlabel(f"compile time of the row's own translation units, s ({version}, Release flags; "
                     f"median of {build_cost['runs']}, bar: min – max)")
     axes.set_ylabel(f"instructions per parse on the mix ({counts.get('compiler', '')})")
@@ -86,7 +91,8 @@ def main():
     axes.grid(True, which="both", linewidth=0.3)
     axes.legend(loc="upper left", fontsize=9)
     figure.text(0.01, 0.005, f"Build cost measured {build_cost['date']}, load average "
-                f"{build_cost['machine']['load_average_before'][0]} before; instructions counted under callgrind.",
+                f"{build_cost['machine']['load_average_before'][0]} before, {build_cost['machine']['load_average_after'][0]} after; "
+                "instructions counted under callgrind.",
                 fontsize=7)
     figure.tight_layout(rect=(0, 0.02, 1, 1))
     figure.savefig(chart_path, dpi=110)
