@@ -33,7 +33,6 @@ import os
 import platform
 import re
 import shlex
-import shutil
 import statistics
 import subprocess
 import sys
@@ -287,7 +286,12 @@ def candidate_libraries(build_dir):
     return libraries, linked
 
 
-def dynamic_symbols(path, cache={}):
+_dynamic_symbols = {}
+
+
+def dynamic_symbols(path):
+    """The names a shared library exports, read once."""
+    cache = _dynamic_symbols
     if path not in cache:
         names = set()
         for line in run(["nm", "-D", "--defined-only", "--format=posix", path]).stdout.splitlines():
@@ -417,7 +421,8 @@ def main():
         for unit in units:
             stem = os.path.join(scratch, unit["source"].replace("/", "__"))
             unit["object"] = stem + ".o"
-            unit["compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"], unit["object"])
+            unit["compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"],
+                                          unit["object"])
             # Reading the headers also brings them into the page cache before the first timed compile.
             unit["headers"] = library_headers(unit)
             unit["defines"] = leading_defines(unit["file"])
@@ -425,8 +430,8 @@ def main():
             with open(unit["headers_source"], "w", encoding="utf-8") as file:
                 file.write(headers_unit_text(unit, unit["headers"], unit["defines"]))
             unit["headers_object"] = stem + ".headers.o"
-            unit["headers_compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["headers_source"],
-                                                  unit["headers_object"])
+            unit["headers_compile"] = with_output(unit["arguments"], unit["directory"], unit["file"],
+                                                  unit["headers_source"], unit["headers_object"])
             unit["stats"] = stem + ".time"
             unit["runs"] = []
             unit["headers_runs"] = []
@@ -613,12 +618,14 @@ def tables(report):
         f"({machine['logical_cpus']} logical CPUs, Linux {machine['kernel']}); load average "
         f"{machine['load_average_before'][0]} before the compiles, {machine['load_average_after'][0]} after "
         f"(at each round: {', '.join(str(x) for x in machine['load_average_at_each_round'])}). "
-        f"Each unit compiled {report['runs']} time{'s' if report['runs'] > 1 else ''}, one compile at a time, round by round; "
+        f"Each unit compiled {report['runs']} time{'s' if report['runs'] > 1 else ''}, "
+        "one compile at a time, round by round; "
         f"{report['measuring_seconds']:.0f} s of compiles in all.",
         "",
     ]
     for compiler in report["compilers"]:
-        lines.append(f"- {compiler['version']}, `{compiler['path']}` ({compiler['banner']}), build `{compiler['build_dir']}`: "
+        lines.append(f"- {compiler['version']}, `{compiler['path']}` ({compiler['banner']}), "
+                     f"build `{compiler['build_dir']}`: "
                      f"`{compiler['common_flags']}`, "
                      "with each unit's own `-D`, `-I` and `-pthread` from the build's compile commands.")
     lines.append("")
@@ -704,10 +711,10 @@ def reading(report):
     for compiler in report["compilers"]:
         family = compiler["name"]
 
-        def seconds(entry):
+        def median_seconds(entry):
             return entry["figures"][family]["compile_seconds"]["median"]
 
-        slowest = max(entries, key=seconds)
+        slowest = max(entries, key=median_seconds)
         heaviest = max(entries, key=lambda e: e["figures"][family]["peak_mib"])
         largest = max(entries, key=lambda e: e["figures"][family]["text_bytes"])
         fs = slowest["figures"][family]
@@ -715,7 +722,7 @@ def reading(report):
         fl = largest["figures"][family]
         lines.append(
             f"- {compiler['version']}: the slowest technique to compile is `{slowest['name']}`, "
-            f"{number(seconds(slowest))} s ({times(fs['times_baseline']['compile_seconds'])} `{baseline}`), "
+            f"{number(median_seconds(slowest))} s ({times(fs['times_baseline']['compile_seconds'])} `{baseline}`), "
             f"of which its headers alone take {fs['headers_share'] * 100:.0f}%; the largest in memory "
             f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(fh['times_baseline']['peak_mib'])}); "
             f"the most machine code `{largest['name']}` with {number(fl['text_bytes'] / 1024)} KiB of .text.")
@@ -739,7 +746,8 @@ def reading(report):
         extra = [report["libraries"][n] for n in entry["figures"][first["name"]].get("libraries", [])
                  if not report["libraries"][n]["base"]]
         for lib in extra:
-            compiled.append(f"`{entry['name']}` compiles in {number(entry['figures'][first['name']]['compile_seconds']['median'])} s "
+            seconds = entry["figures"][first["name"]]["compile_seconds"]["median"]
+            compiled.append(f"`{entry['name']}` compiles in {number(seconds)} s "
                             f"and loads `{lib['name']}` ({number(lib['file_bytes'] / 1024)} KiB)")
     if compiled:
         lines.append("- Where the engine is a compiled library, the unit is small: " + "; ".join(compiled) + ".")

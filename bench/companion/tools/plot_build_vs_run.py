@@ -90,8 +90,9 @@ def main():
     axes.set_title("What a technique costs to run against what it costs to build")
     axes.grid(True, which="both", linewidth=0.3)
     axes.legend(loc="upper left", fontsize=9)
+    machine = build_cost["machine"]
     figure.text(0.01, 0.005, f"Build cost measured {build_cost['date']}, load average "
-                f"{build_cost['machine']['load_average_before'][0]} before, {build_cost['machine']['load_average_after'][0]} after; "
+                f"{machine['load_average_before'][0]} before, {machine['load_average_after'][0]} after; "
                 "instructions counted under callgrind.",
                 fontsize=7)
     figure.tight_layout(rect=(0, 0.02, 1, 1))
