@@ -67,6 +67,13 @@ class TextCheck(unittest.TestCase):
         self.assertIn("committed: | old |", failures[0])
         self.assertIn("block 'stray': no entry", failures[1])
 
+    def test_quotes_the_words_the_results_no_longer_bear_out(self):
+        claims = [write_documents.Claims("page.md", ["results.json"],
+                                         lambda root: [("is fast", False), ("allocates nothing", True)])]
+        failures = write_documents.claims_not_borne_out(self.root, claims)
+        self.assertEqual(len(failures), 1)
+        self.assertIn('page.md says "is fast", which results.json no longer bear out', failures[0])
+
     def test_written_blocks_pass_the_check(self):
         blocks = self.blocks("| new |")
         write_documents.write(self.root, blocks)

@@ -102,16 +102,18 @@ def method(results):
 
 def machine(results):
     facts = results["machine"]
-    return "\n".join([
-        "- Run: %s." % facts["started"],
-        "- Machine: %s; %s." % (facts["machine"], facts["system"]),
-        "- Load: the one-minute load average, read before the first report and after each one, went from",
-        "  %s to %s. The seconds carry the noise of whatever else ran; the instruction counts do not."
-        % (facts["load_low"], facts["load_high"]),
-        "- Compilers: %s; %s;" % (facts["gxx"], facts["clang"]),
-        "  %s. Boost %s," % (facts["mingw"], facts["boost"]),
-        "  %s, %s, %s." % (facts["libc"], facts["valgrind"], facts["wine"]),
-    ])
+    items = [
+        "Run: %s, of the code of commit `%s`." % (facts["started"], (results.get("code_commit") or "?")[:12]),
+        "Machine: %s; %s." % (facts["machine"], facts["system"]),
+        "Load: the one-minute load average, read before the first report and after each one, went "
+        "from %s to %s. The seconds carry the noise of whatever else ran; the instruction counts do "
+        "not." % (facts["load_low"], facts["load_high"]),
+        "Compilers: %s; %s; %s. Boost %s, %s, %s, %s." % (
+            facts["gxx"], facts["clang"], facts["mingw"], facts["boost"], facts["libc"], facts["valgrind"],
+            facts["wine"]),
+    ]
+    return "\n".join(textwrap.fill(item, width=99, initial_indent="- ", subsequent_indent="  ",
+                                    break_long_words=False, break_on_hyphens=False) for item in items)
 
 
 def _rows(results, name):

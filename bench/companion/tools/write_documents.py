@@ -8,7 +8,9 @@
     write_documents.py --list               the blocks, their documents and results
 
 A block is one entry of BLOCKS: its name (the marker's), the document, the results files it is drawn
-from and a function from the repository's root to its Markdown. The results files' dependencies
+from and a function from the repository's root to its Markdown. What the prose around the blocks
+says in words is tested on the same results (CLAIMS, companion_claims.py): the text check fails,
+quoting the words, when the results no longer bear them out. The results files' dependencies
 are listed in results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
 of some results could not be compared (no git history) and nothing failed.
 """
@@ -19,6 +21,7 @@ import os
 import sys
 
 import call_cost_table
+import companion_claims
 import companion_tables
 import document_blocks
 import results_provenance
@@ -121,6 +124,30 @@ BLOCKS = [
 ]
 
 
+class Claims:
+    """Sentences of a document said in words, each with a test on the results that bears it out."""
+
+    def __init__(self, document, results, claims):
+        self.document, self.results, self.claims = document, results, claims
+
+
+CLAIMS = [
+    Claims(COMPANION_README, [RUN, COUNTS, TOOLCHAINS],
+           lambda root: companion_claims.companion_claims(companion(root), read_json(root, TOOLCHAINS))),
+    Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
+]
+
+
+def claims_not_borne_out(root, claims=None):
+    failures = []
+    for entry in CLAIMS if claims is None else claims:
+        for words, holds in entry.claims(root):
+            if not holds:
+                failures.append("%s says \"%s\", which %s no longer bear out (companion_claims.py): reword it"
+                                % (entry.document, words, " and ".join(entry.results)))
+    return failures
+
+
 def rendered(block, root):
     text = block.render(root)
     return text if text.endswith("\n") else text + "\n"
@@ -147,6 +174,9 @@ def write(root, blocks):
         with open(os.path.join(root, document), "w", encoding="utf-8", newline="") as file:
             file.write(texts[document])
         print("wrote %s" % document)
+    if blocks is BLOCKS:
+        for failure in claims_not_borne_out(root):
+            print("WARNING: " + failure)
 
 
 def check_text(root, blocks):
@@ -164,6 +194,8 @@ def check_text(root, blocks):
         if committed != generated:
             failures.append("%s differs from what %s give; %s" % (
                 where, " and ".join(block.results), document_blocks.first_difference(committed, generated)))
+    if blocks is BLOCKS:
+        failures += claims_not_borne_out(root)
     known = {(block.document, block.name) for block in blocks}
     for document, text in texts.items():
         for name in document_blocks.names(text):
