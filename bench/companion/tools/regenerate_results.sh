@@ -17,6 +17,7 @@ prices=bench/companion/workloads/awkward_prices.txt
 
 commit=$("$tools/results_provenance.py" commit "$results/run.json" "$results/instructions.json" \
   "$results/prices_file.json")
+scripts/install-dependencies.sh python3-matplotlib  # for the chart
 cmake --preset release >/dev/null
 cmake --build --preset release --target price_companion_benchmark price_companion_counts
 echo "load before the run: $(uptime)"
