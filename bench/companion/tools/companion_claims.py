@@ -141,6 +141,19 @@ def companion_claims(results, toolchains):
     ]
 
 
+def wine_claims(toolchains):
+    """The Windows page on the .exe under wine."""
+    rows = {t["name"]: {row["entry"]: row for row in t["loops"]} for t in toolchains["toolchains"]}
+    wine, native = rows["mingw-O3"], rows["gcc-O3"]
+    qi = ["parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar"]
+    return [
+        ("the regex loop runs several times slower than natively",
+         wine["parse_xpressive"]["median_s"] > 2 * native["parse_xpressive"]["median_s"]),
+        ("the Qi loops run at about native speed",
+         all(wine[e]["median_s"] < 1.2 * native[e]["median_s"] for e in qi)),
+    ]
+
+
 def toolchain_claims(toolchains):
     """The project's README on the report of each toolchain."""
     rows = {t["name"]: {row["entry"]: row for row in t["loops"]} for t in toolchains["toolchains"]}

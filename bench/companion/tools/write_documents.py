@@ -135,6 +135,7 @@ CLAIMS = [
     Claims(COMPANION_README, [RUN, COUNTS, TOOLCHAINS],
            lambda root: companion_claims.companion_claims(companion(root), read_json(root, TOOLCHAINS))),
     Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
+    Claims("docs/windows.md", [TOOLCHAINS], lambda root: companion_claims.wine_claims(read_json(root, TOOLCHAINS))),
 ]
 
 
