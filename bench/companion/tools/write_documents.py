@@ -142,7 +142,13 @@ CLAIMS = [
 def claims_not_borne_out(root, claims=None):
     failures = []
     for entry in CLAIMS if claims is None else claims:
-        for words, holds in entry.claims(root):
+        try:
+            tested = entry.claims(root)
+        except Exception as error:  # any fault in the results files: say which, do not stop the check
+            failures.append("%s: its words cannot be tested on %s: %s: %s"
+                            % (entry.document, " and ".join(entry.results), type(error).__name__, error))
+            continue
+        for words, holds in tested:
             if not holds:
                 failures.append("%s says \"%s\", which %s no longer bear out (companion_claims.py): reword it"
                                 % (entry.document, words, " and ".join(entry.results)))
@@ -189,8 +195,12 @@ def check_text(root, blocks):
         try:
             committed = document_blocks.body(texts[block.document], block.name)
             generated = rendered(block, root)
-        except (document_blocks.MarkerError, OSError, KeyError, ValueError) as error:
+        except document_blocks.MarkerError as error:
             failures.append("%s: %s" % (where, error))
+            continue
+        except Exception as error:  # any fault in the results files: say which, do not stop the check
+            failures.append("%s cannot be written from %s: %s: %s"
+                            % (where, " and ".join(block.results), type(error).__name__, error))
             continue
         if committed != generated:
             failures.append("%s differs from what %s give; %s" % (
