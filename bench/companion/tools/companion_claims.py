@@ -76,7 +76,8 @@ def companion_claims(results, toolchains):
         ("PCRE2 with its JIT is by far the fastest engine ..., with no allocation",
          by_mix[0] == "pcre2_jit" and get(by_mix[0], "mix") * 2 < get(by_mix[1], "mix")
          and all(get("pcre2_jit", n, "allocations") == 0 for n in timed)),
-        ("The regex entry's own Xpressive pattern with `std::from_chars` comes next", by_mix[1] == "xpressive_from_chars"),
+        ("The regex entry's own Xpressive pattern with `std::from_chars` comes next",
+         by_mix[1] == "xpressive_from_chars"),
         ("RE2, `std::regex` and Boost.Regex cost the most", set(by_mix[-4:]) == {"re2", "std_regex", "boost_regex",
                                                                                "parse_xpressive"}),
         ("RE2 and `std::regex` with allocations on every parse; Boost.Regex and PCRE2 not at all",

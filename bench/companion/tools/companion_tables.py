@@ -194,7 +194,8 @@ def key_figures(results, toolchains=None):
     figures = [
         ("`from_chars`, `fast_float` over `hand_written` on the mix, ns",
          ", ".join("%.2g×" % r for r in (ratio(t, REFERENCE, ["mix"])[0] for t in splits))),
-        ("The same on `42` and `42 1/2`, ns", times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed)])),
+        ("The same on `42` and `42 1/2`, ns",
+         times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed)])),
         ("The same on `42` and `42 1/2`, instructions",
          times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed, "instructions")])),
         ("The same on `42.5`, ns", ", ".join("%.2g×" % ratio(t, REFERENCE, ["sample"])[0] for t in splits)),
@@ -249,7 +250,8 @@ def key_figures(results, toolchains=None):
         loops = [(row["entry"], row["median_s"] * 1e9 / toolchains["loop_count"]) for row in driver["loops"]]
         figures.append(("The driver's loops (g++ -O3, [toolchain report](../../docs/toolchains.md)) over the "
                         "rows of their entries on `42.5`, ns",
-                        ", ".join("`%s` %.2f×" % (entry, ns / value(entry, "sample", "median")) for entry, ns in loops)))
+                        ", ".join("`%s` %.2f×" % (entry, ns / value(entry, "sample", "median"))
+                                  for entry, ns in loops)))
     lines = ["| Figure | Value |", "|---|---|"]
     lines += ["| %s | %s |" % figure for figure in figures]
     return "\n".join(lines)

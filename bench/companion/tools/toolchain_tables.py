@@ -160,7 +160,8 @@ def summary(results):
                 over(["gcc-O3"], qi, ns, whole), over(["gcc-O3"], qi, instructions, grouped),
                 over(clang, qi, ns, whole), over(clang, qi, instructions, grouped), clause,
                 over(native, ["parse_xpressive"], instructions, grouped),
-                wine["parse_xpressive"]["median_s"] / gcc["parse_xpressive"]["median_s"], min(wine_qi), max(wine_qi)), width=99)
+                wine["parse_xpressive"]["median_s"] / gcc["parse_xpressive"]["median_s"], min(wine_qi),
+                max(wine_qi)), width=99)
 
 
 def sample_report(results):
@@ -178,7 +179,8 @@ def sample_report(results):
         seconds = [row["median_s"] for row in loops]
         said = ("The %s build's medians from the [report on each toolchain](docs/toolchains.md), in the "
                 "form of one report:" % toolchain["label"])
-    lines = [textwrap.fill(said, width=99, break_long_words=False), "", "```", "Loop count:  %d" % results["loop_count"], "Parsing:  42.5"]
+    lines = [textwrap.fill(said, width=99, break_long_words=False), "", "```",
+             "Loop count:  %d" % results["loop_count"], "Parsing:  42.5"]
     lines += ["%s:  %s" % (row["loop"], "%g" % value) for row, value in zip(loops, seconds)]
     return "\n".join(lines + ["```"])
 
