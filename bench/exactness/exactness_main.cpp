@@ -3,7 +3,9 @@
 // per decade, the border below which all came out exact and the first wrong text of each decade.
 //
 //   price_exactness                 writes the report to standard output
-//   price_exactness --page FILE     rewrites the report part of FILE (docs/exactness.md) in place
+//   price_exactness --results FILE  writes it as the JSON results file behind docs/exactness.md
+//                                   (docs/results/exactness.json), naming the code's commit
+//   --code-commit HASH              the commit to name there
 //   --samples N                     amounts drawn per decade from 10^3 up (100000)
 //
 // Progress goes to standard error; the report itself depends only on the seed and the build.
@@ -29,10 +31,6 @@
 namespace {
 
 constexpr std::uint64_t seed = 20260611;
-
-// The page keeps its own words around the report; only the part between these lines is rewritten.
-constexpr char const* report_begins = "<!-- exactness report begins -->\n";
-constexpr char const* report_ends = "<!-- exactness report ends -->\n";
 
 std::string build_description() {
   std::string compiler =
@@ -63,37 +61,49 @@ bool write_file(char const* path, std::string const& contents) {
   return static_cast<bool>(file);
 }
 
-// Replaces the text between the two marker lines of the page at `path` with `report`.
-bool update_page(char const* path, std::string const& report) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream contents;
-  contents << file.rdbuf();
-  std::string page = contents.str();
-  std::size_t const begin = page.find(report_begins);
-  std::size_t const end = page.find(report_ends);
-  if (!file || begin == std::string::npos || end == std::string::npos || end < begin) {
-    std::fprintf(stderr, "price_exactness: %s has no report markers\n", path);
-    return false;
+// The report as a JSON results file: bench/companion/tools/write_documents.py puts it into the
+// page between the markers of its block.
+std::string results_json(std::string const& report, std::string const& code_commit) {
+  std::string escaped;
+  for (char const c : report) {
+    switch (c) {
+      case '"':
+        escaped += "\\\"";
+        break;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case '\n':
+        escaped += "\\n";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char code[8];
+          std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
+          escaped += code;
+        } else {
+          escaped += c;
+        }
+    }
   }
-  std::size_t const from = begin + std::strlen(report_begins);
-  page.replace(from, end - from, report);
-  if (!write_file(path, page)) {
-    std::fprintf(stderr, "price_exactness: cannot write %s\n", path);
-    return false;
-  }
-  return true;
+  return "{\n  \"code_commit\": \"" + code_commit + "\",\n  \"report\": \"" + escaped + "\"\n}\n";
 }
 
-void usage() { std::fprintf(stderr, "usage: price_exactness [--samples N] [--page FILE]\n"); }
+void usage() {
+  std::fprintf(stderr, "usage: price_exactness [--samples N] [--results FILE [--code-commit HASH]]\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  char const* page = nullptr;
+  char const* results = nullptr;
+  std::string code_commit;
   std::uint64_t samples = 100000;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
-      page = argv[++i];
+    if (std::strcmp(argv[i], "--results") == 0 && i + 1 < argc) {
+      results = argv[++i];
+    } else if (std::strcmp(argv[i], "--code-commit") == 0 && i + 1 < argc) {
+      code_commit = argv[++i];
     } else if (std::strcmp(argv[i], "--samples") == 0 && i + 1 < argc) {
       samples = std::strtoull(argv[++i], nullptr, 10);
     } else {
@@ -123,9 +133,13 @@ int main(int argc, char** argv) {
   }
 
   std::string const report = exactness_report(groups, counts, {seed, samples, build_description()});
-  if (page == nullptr) {
+  if (results == nullptr) {
     std::cout << report;
     return std::cout ? 0 : 1;
   }
-  return update_page(page, report) ? 0 : 1;
+  if (!write_file(results, results_json(report, code_commit))) {
+    std::fprintf(stderr, "price_exactness: cannot write %s\n", results);
+    return 1;
+  }
+  return 0;
 }

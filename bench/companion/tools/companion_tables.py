@@ -1,0 +1,278 @@
+"""The companion's committed results as Markdown: the results table, the table of "What to pick",
+the tape's rates and the key figures the README's prose quotes. Standard library only, so that the
+documents' check runs without matplotlib; plot_results.py draws the chart from the same readers.
+"""
+
+import json
+import os
+import textwrap
+
+TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+REFERENCE = "hand_written"
+# The rows whose parsers run no regex engine, for the figures that set the two kinds apart.
+REGEX_ROWS = {"std_regex", "boost_regex", "pcre2_jit", "re2", "xpressive_from_chars",
+              "xpressive_match_per_call", "parse_xpressive"}
+SINGLE_INPUTS = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
+
+
+class Results:
+    """One run and its counts: techniques and inputs in run order, and a cell for each row."""
+
+    def __init__(self, run_path, counts_path=None):
+        self.context, self.techniques, self.inputs, self.rows, self.empty_loop = read_aggregates(run_path)
+        self.counts = read_counts(counts_path, self.rows) if counts_path else None
+        with open(run_path, encoding="utf-8") as file:
+            self.run_commit = json.load(file).get("code_commit")
+
+    def cell(self, technique, input_name):
+        return self.rows[(technique, input_name)]
+
+
+def read_aggregates(path):
+    """(context, techniques, inputs, {(technique, input): cell}, empty loop's median ns). A cell
+    holds "median" ns and its "cv", and for rows with rates their medians and cv."""
+    with open(path, encoding="utf-8") as file:
+        run = json.load(file)
+    rows = {}
+    techniques = []
+    inputs = []
+    empty_loop = None
+    for entry in run["benchmarks"]:
+        if entry.get("run_type") != "aggregate" or entry.get("error_occurred"):
+            continue
+        technique, _, input_name = entry["run_name"].partition("/")
+        if technique == "empty_loop":
+            if entry["aggregate_name"] == "median":
+                empty_loop = entry["cpu_time"] * TO_NS[entry["time_unit"]]
+            continue
+        if technique not in techniques:
+            techniques.append(technique)
+        if input_name not in inputs:
+            inputs.append(input_name)
+        cell = rows.setdefault((technique, input_name), {})
+        if entry["aggregate_name"] == "median":
+            cell["median"] = entry["cpu_time"] * TO_NS[entry["time_unit"]]
+            cell["real_time"] = entry["real_time"] * TO_NS[entry["time_unit"]]
+            for rate in ("items_per_second", "bytes_per_second"):
+                if rate in entry:
+                    cell[rate] = entry[rate]
+        elif entry["aggregate_name"] == "cv":
+            cell["cv"] = entry["cpu_time"]
+    return run.get("context", {}), techniques, inputs, rows, empty_loop
+
+
+def read_counts(path, rows):
+    """Adds "instructions" and "allocations" per parse from count_instructions.py to the cells."""
+    with open(path, encoding="utf-8") as file:
+        counts = json.load(file)
+    for entry in counts["rows"]:
+        cell = rows.setdefault((entry["technique"], entry["input"]), {})
+        cell["instructions"] = entry["instructions"]
+        # Every allocation the dumps saw, operator new's and those of malloc called directly.
+        cell["allocations"] = max(entry["allocations"], entry["allocator_calls"])
+    return counts
+
+
+def number(value):
+    """Whole numbers from 100 on, three significant digits below."""
+    return "%.0f" % value if value >= 100 else "%.3g" % value
+
+
+def grouped(value):
+    return "{:,.0f}".format(value)
+
+
+def times(value, base):
+    ratio = value / base
+    return "%.0f" % ratio if ratio >= 10 else "%.2g" % ratio
+
+
+def markdown_table(techniques, inputs, rows):
+    lines = ["| Technique | " + " | ".join(inputs) + " |", "|---" * (len(inputs) + 1) + "|"]
+    for technique in techniques:
+        cells = []
+        for input_name in inputs:
+            cell = rows.get((technique, input_name), {})
+            if "median" in cell:
+                shown = "%s (%.1f%%)" % (number(cell["median"]), 100 * cell.get("cv", 0.0))
+                if "instructions" in cell:
+                    shown += " · %.0f · %s" % (cell["instructions"], "%.2g" % cell["allocations"])
+                cells.append(shown)
+            else:
+                cells.append("skipped")
+        lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
+    return "\n".join(lines)
+
+
+def relative_table(techniques, rows, reference=REFERENCE):
+    """Each technique on the mix and on the sample, in ns and instructions, and as a multiple of
+    `reference` on the same input."""
+    def cell(technique, input_name, key, shown):
+        value = rows[(technique, input_name)][key]
+        return "%s (%s×)" % (shown(value), times(value, rows[(reference, input_name)][key]))
+
+    lines = ["| Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions "
+             "| allocations per parse (mix) |", "|---" * 6 + "|"]
+    for technique in techniques:
+        try:
+            cells = [cell(technique, "mix", "median", number),
+                     cell(technique, "mix", "instructions", grouped),
+                     cell(technique, "sample", "median", number),
+                     cell(technique, "sample", "instructions", grouped),
+                     "%.2g" % rows[(technique, "mix")]["allocations"]]
+        except KeyError:
+            cells = ["skipped"] * 5
+        lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
+    return "\n".join(lines)
+
+
+def tape_table(techniques, rows):
+    """The tape rows as rates: prices per second and MB/s (10^6 bytes), medians over CPU time."""
+    lines = ["| Technique | ns per price | prices per second | MB/s | cv |", "|---" * 5 + "|"]
+    for technique in techniques:
+        cell = rows.get((technique, "tape"), {})
+        if "items_per_second" not in cell:
+            lines.append("| `%s` | skipped | skipped | skipped | skipped |" % technique)
+            continue
+        lines.append("| `%s` | %s | %s M | %s | %.1f%% |" % (
+            technique, number(cell["median"]), "%#.3g" % (cell["items_per_second"] / 1e6),
+            number(cell["bytes_per_second"] / 1e6), 100 * cell.get("cv", 0.0)))
+    return "\n".join(lines)
+
+
+def span(values, shown=grouped, unit=""):
+    """"low to high", or the one value when they agree as shown."""
+    low, high = shown(min(values)) + unit, shown(max(values)) + unit
+    return low if low == high else "%s to %s" % (low, high)
+
+
+def key_figures(results, toolchains=None):
+    """The figures the README's prose draws on, each computed from the results, as a table; with
+    the toolchain results, also the driver's own loops against the rows that call its entries."""
+    rows = results.rows
+    timed = list(results.inputs)
+
+    def value(technique, input_name, key="instructions"):
+        return rows[(technique, input_name)][key]
+
+    def over(technique, base, inputs, key="instructions"):
+        return [value(technique, name, key) - value(base, name, key) for name in inputs]
+
+    def ratio(technique, base, inputs, key="median"):
+        return [value(technique, name, key) / value(base, name, key) for name in inputs]
+
+    def times_span(values):
+        return span(values, "{:.2g}".format, "×")
+
+    def by_input(technique, base, key="median"):
+        return ", ".join("%s %.2g×" % (name, value(technique, name, key) / value(base, name, key))
+                         for name in timed)
+
+    def rate(technique, inputs=SINGLE_INPUTS):
+        return [value(technique, name) / value(technique, name, "median") for name in inputs]
+
+    def whole(values):
+        return span(values, "{:.0f}".format)
+
+    def mix_over_single(technique):
+        average = sum(value(technique, name, "median") for name in SINGLE_INPUTS) / len(SINGLE_INPUTS)
+        return value(technique, "mix", "median") / average
+
+    # Neither a regex engine nor a stream: lexical_cast reads a double through one.
+    plain = [t for t in results.techniques if t not in REGEX_ROWS and t != "lexical_cast_range"]
+    spirit = [t for t in results.techniques if "spirit" in t]
+    splits = ["from_chars", "fast_float"]
+    decimals = ["sample", "negative_decimal", "long_decimal"]
+    whole_and_mixed = ["whole", "whole_fraction"]
+    boost_fewer = sum(value("boost_regex", n) < value("std_regex", n) for n in timed)
+    boost_slower = sum(value("boost_regex", n, "median") > value("std_regex", n, "median") for n in timed)
+    above_five = sum(cell.get("cv", 0) > 0.05 for cell in rows.values() if "median" in cell)
+    timed_cells = sum("median" in cell for cell in rows.values())
+    mhz = results.context.get("mhz_per_cpu")
+    wall_gap = max(abs(cell["real_time"] - cell["median"]) for cell in rows.values() if "real_time" in cell)
+
+    figures = [
+        ("`from_chars`, `fast_float` over `hand_written` on the mix, ns",
+         ", ".join("%.2g×" % r for r in (ratio(t, REFERENCE, ["mix"])[0] for t in splits))),
+        ("The same on `42` and `42 1/2`, ns",
+         times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed)])),
+        ("The same on `42` and `42 1/2`, instructions",
+         times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed, "instructions")])),
+        ("The same on `42.5`, ns", ", ".join("%.2g×" % ratio(t, REFERENCE, ["sample"])[0] for t in splits)),
+        ("fast_float under `from_chars` on the three decimals, instructions",
+         span([100 * (1 - r) for r in ratio("fast_float", "from_chars", decimals, "instructions")],
+              "{:.0f}".format, "%")),
+        ("`strtod` over `hand_written`, ns, by input", times_span(ratio("strtod", REFERENCE, timed))),
+        ("`lexical_cast_range` over `hand_written` on the decimals, ns",
+         times_span(ratio("lexical_cast_range", REFERENCE, decimals))),
+        ("`lexical_cast_range` over `hand_written` on `42` and `42 1/2`, ns",
+         times_span(ratio("lexical_cast_range", REFERENCE, whole_and_mixed))),
+        ("The Spirit rows over `hand_written`, ns, by input",
+         times_span([r for t in spirit for r in ratio(t, REFERENCE, timed)])),
+        ("Qi's grammar over `parse_spirit_quick_new`, instructions per parse, by input",
+         span(over("parse_spirit_grammar", "parse_spirit_quick_new", timed))),
+        ("Qi's grammar over `parse_spirit_quick`, instructions per parse, by input",
+         span(over("parse_spirit_grammar", "parse_spirit_quick", timed))),
+        ("`spirit_x3_rules` over `spirit_x3`, instructions per parse, by input",
+         span(over("spirit_x3_rules", "spirit_x3", timed))),
+        ("`parse_spirit_quick` over `parse_spirit_quick_new`, instructions per parse, by input",
+         span(over("parse_spirit_quick", "parse_spirit_quick_new", timed))),
+        ("`spirit_x3` over `parse_spirit_quick_new`, ns", by_input("spirit_x3", "parse_spirit_quick_new")),
+        ("`spirit_x3` over `parse_spirit_quick_new`, instructions",
+         by_input("spirit_x3", "parse_spirit_quick_new", "instructions")),
+        ("`parse_xpressive` on `42.5`: instructions, and the share that `std::from_chars` in its actions "
+         "(`xpressive_from_chars`) saves",
+         "%s, %.0f%%" % (grouped(value("parse_xpressive", "sample")),
+                         100 * (1 - value("xpressive_from_chars", "sample") / value("parse_xpressive", "sample")))),
+        ("`parse_xpressive` on `42`: instructions, and the share that `xpressive_from_chars` saves",
+         "%s, %.0f%%" % (grouped(value("parse_xpressive", "whole")),
+                         100 * (1 - value("xpressive_from_chars", "whole") / value("parse_xpressive", "whole")))),
+        ("A match object made for every call (`xpressive_match_per_call` over `xpressive_from_chars`), "
+         "instructions per parse, by input", span(over("xpressive_match_per_call", "xpressive_from_chars", timed))),
+        ("`boost_regex` against `std_regex`: inputs with fewer instructions, inputs with more time",
+         "%d and %d of %d" % (boost_fewer, boost_slower, len(timed))),
+        ("Instructions a nanosecond on the single texts, the parsers without a regex engine or a stream",
+         whole([r for t in plain for r in rate(t)])),
+        ("The same parsers on the mix", whole([r for t in plain for r in rate(t, ["mix"])])),
+        ("Instructions a nanosecond on the single texts: `lexical_cast_range`, `pcre2_jit`, `boost_regex`",
+         ", ".join(whole(rate(t)) for t in ("lexical_cast_range", "pcre2_jit", "boost_regex"))),
+        ("The mix over the average of the single inputs, ns: `hand_written`, `parse_spirit_quick_new`",
+         "%.2g×, %.2g×" % (mix_over_single(REFERENCE), mix_over_single("parse_spirit_quick_new"))),
+        ("`empty_loop/sample`, ns per iteration%s" % (" (cycles)" if mhz else ""),
+         "%.2g" % results.empty_loop + (" (%.2g)" % (results.empty_loop * mhz / 1000) if mhz else "")),
+        ("Characters per text on the tape, on average (bytes over prices)",
+         "%.1f" % (rows[(REFERENCE, "tape")]["bytes_per_second"] / rows[(REFERENCE, "tape")]["items_per_second"])),
+        ("Largest gap between wall-clock and CPU time of a median, ns", "%.2g" % wall_gap),
+        ("Cells with a coefficient of variation above 5%", "%d of %d" % (above_five, timed_cells)),
+    ]
+    if toolchains is not None:
+        driver = next(t for t in toolchains["toolchains"] if t["name"] == "gcc-O3")
+        loops = [(row["entry"], row["median_s"] * 1e9 / toolchains["loop_count"]) for row in driver["loops"]]
+        figures.append(("The driver's loops (g++ -O3, [toolchain report](../../docs/toolchains.md)) over the "
+                        "rows of their entries on `42.5`, ns",
+                        ", ".join("`%s` %.2f×" % (entry, ns / value(entry, "sample", "median"))
+                                  for entry, ns in loops)))
+    lines = ["| Figure | Value |", "|---|---|"]
+    lines += ["| %s | %s |" % figure for figure in figures]
+    return "\n".join(lines)
+
+
+def run_description(results):
+    """Where and when the run was taken, and the code it measured, from the files themselves."""
+    context = results.context
+    commit = results.run_commit or "an unnamed commit"
+    load = context.get("load_avg", ["?"])[0]
+    text = ("From [`results/run.json`](results/run.json) and [`results/instructions.json`](results/instructions.json), "
+            "the code of commit `%s`, timed from %s UTC with %s (`%s`) on a processor that reports itself as "
+            "\"%s\", %s cores at %.2f GHz; the one-minute load average was %.1f when the run began."
+            % (commit[:12], context.get("date", "?").replace("T", " ")[:16], context.get("compiler", "?"),
+               context.get("build_flags", "?"), context.get("processor", "?"), context.get("num_cpus", "?"),
+               context.get("mhz_per_cpu", 0) / 1000, load))
+    if results.counts is not None and results.counts.get("code_commit") != results.run_commit:
+        text += " The counts name another commit: `%s`." % str(results.counts.get("code_commit"))[:12]
+    return textwrap.fill(text, width=99, break_long_words=False, break_on_hyphens=False)
+
+
+def load(root):
+    results = os.path.join(root, "bench", "companion", "results")
+    return Results(os.path.join(results, "run.json"), os.path.join(results, "instructions.json"))

@@ -1,0 +1,265 @@
+#!/usr/bin/python3
+"""Writes every generated block of the documents from the committed results, or checks them.
+
+    write_documents.py                      rewrites every block (no measuring; under a second)
+    write_documents.py --check [WHAT]       fails naming each block that differs from what the results
+                                            give (WHAT = text), or each results file whose code changed
+                                            since it was measured (WHAT = provenance); both by default
+    write_documents.py --list               the blocks, their documents and results
+
+A block is one entry of BLOCKS: its name (the marker's), the document, the results files it is drawn
+from and a function from the repository's root to its Markdown. What the prose around the blocks
+says in words is tested on the same results (CLAIMS, companion_claims.py): the text check fails,
+quoting the words, when the results no longer bear them out. The results files' dependencies
+are listed in results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
+of some results could not be compared (no git history) and nothing failed.
+"""
+
+import functools
+import json
+import os
+import sys
+
+import call_cost_table
+import companion_claims
+import companion_tables
+import document_blocks
+import results_provenance
+import toolchain_tables
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+COMPANION_README = "bench/companion/README.md"
+RUN = "bench/companion/results/run.json"
+COUNTS = "bench/companion/results/instructions.json"
+PRICES_FILE = "bench/companion/results/prices_file.json"
+TOOLCHAINS = "docs/results/toolchains.json"
+EXACTNESS = "docs/results/exactness.json"
+
+
+def read_json(root, path):
+    with open(os.path.join(root, path), encoding="utf-8") as file:
+        return json.load(file)
+
+
+@functools.lru_cache(maxsize=None)
+def companion(root):
+    return companion_tables.load(root)
+
+
+def results_table(root):
+    results = companion(root)
+    return companion_tables.markdown_table(results.techniques, results.inputs, results.rows)
+
+
+def pick_table(root):
+    results = companion(root)
+    return companion_tables.relative_table(results.techniques, results.rows)
+
+
+def tape_table(root):
+    results = companion(root)
+    return companion_tables.tape_table(results.techniques, results.rows)
+
+
+def key_figures(root):
+    return companion_tables.key_figures(companion(root), read_json(root, TOOLCHAINS))
+
+
+def companion_run(root):
+    return companion_tables.run_description(companion(root))
+
+
+def prices_file_tally(root):
+    tally = read_json(root, PRICES_FILE)
+    return "```\n%s```" % tally["tally"]
+
+
+def toolchain_method(root):
+    return toolchain_tables.method(read_json(root, TOOLCHAINS))
+
+
+def toolchain_table(root):
+    return toolchain_tables.table(read_json(root, TOOLCHAINS))
+
+
+def toolchain_machine(root):
+    return toolchain_tables.machine(read_json(root, TOOLCHAINS))
+
+
+def sample_report(root):
+    return toolchain_tables.sample_report(read_json(root, TOOLCHAINS))
+
+
+def toolchain_summary(root):
+    return toolchain_tables.summary(read_json(root, TOOLCHAINS))
+
+
+def call_costs(root):
+    return call_cost_table.table(root)
+
+
+def exactness_report(root):
+    return read_json(root, EXACTNESS)["report"]
+
+
+class Block:
+    def __init__(self, name, document, results, render):
+        self.name, self.document, self.results, self.render = name, document, results, render
+
+
+BLOCKS = [
+    Block("companion key figures", COMPANION_README, [RUN, COUNTS, TOOLCHAINS], key_figures),
+    Block("what to pick", COMPANION_README, [RUN, COUNTS], pick_table),
+    Block("tape rates", COMPANION_README, [RUN], tape_table),
+    Block("prices file tally", COMPANION_README, [PRICES_FILE], prices_file_tally),
+    Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
+    Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
+    Block("sample report", "README.md", [TOOLCHAINS], sample_report),
+    Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
+    Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
+    Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
+    Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
+    Block("toolchain machine", "docs/toolchains.md", [TOOLCHAINS], toolchain_machine),
+    Block("exactness report", "docs/exactness.md", [EXACTNESS], exactness_report),
+]
+
+
+class Claims:
+    """Sentences of a document said in words, each with a test on the results that bears it out."""
+
+    def __init__(self, document, results, claims):
+        self.document, self.results, self.claims = document, results, claims
+
+
+CLAIMS = [
+    Claims(COMPANION_README, [RUN, COUNTS, TOOLCHAINS],
+           lambda root: companion_claims.companion_claims(companion(root), read_json(root, TOOLCHAINS))),
+    Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
+    Claims("docs/windows.md", [TOOLCHAINS], lambda root: companion_claims.wine_claims(read_json(root, TOOLCHAINS))),
+]
+
+
+def claims_not_borne_out(root, claims=None):
+    failures = []
+    for entry in CLAIMS if claims is None else claims:
+        try:
+            tested = entry.claims(root)
+        except Exception as error:  # any fault in the results files: say which, do not stop the check
+            failures.append("%s: its words cannot be tested on %s: %s: %s"
+                            % (entry.document, " and ".join(entry.results), type(error).__name__, error))
+            continue
+        for words, holds in tested:
+            if not holds:
+                failures.append("%s says \"%s\", which %s no longer bear out (companion_claims.py): reword it"
+                                % (entry.document, words, " and ".join(entry.results)))
+    return failures
+
+
+def rendered(block, root):
+    text = block.render(root)
+    return text if text.endswith("\n") else text + "\n"
+
+
+def documents(root, blocks):
+    """{document: text} for every document that holds a block."""
+    return {block.document: document_blocks.read(os.path.join(root, block.document)) for block in blocks}
+
+
+def write(root, blocks):
+    """Rewrites every block, or none when a document lacks the markers of one."""
+    texts = documents(root, blocks)
+    changed = set()
+    for block in blocks:
+        try:
+            new = document_blocks.replace(texts[block.document], block.name, rendered(block, root))
+        except document_blocks.MarkerError as error:
+            sys.exit("write_documents: %s %s; nothing written" % (block.document, error))
+        if new != texts[block.document]:
+            texts[block.document] = new
+            changed.add(block.document)
+    for document in sorted(changed):
+        with open(os.path.join(root, document), "w", encoding="utf-8", newline="") as file:
+            file.write(texts[document])
+        print("wrote %s" % document)
+    if blocks is BLOCKS:
+        for failure in claims_not_borne_out(root):
+            print("WARNING: " + failure)
+
+
+def check_text(root, blocks):
+    """The failures, one line each: a block that differs, has no markers, or that no entry writes."""
+    failures = []
+    texts = documents(root, blocks)
+    for block in blocks:
+        where = "%s, block %r" % (block.document, block.name)
+        try:
+            committed = document_blocks.body(texts[block.document], block.name)
+            generated = rendered(block, root)
+        except document_blocks.MarkerError as error:
+            failures.append("%s: %s" % (where, error))
+            continue
+        except Exception as error:  # any fault in the results files: say which, do not stop the check
+            failures.append("%s cannot be written from %s: %s: %s"
+                            % (where, " and ".join(block.results), type(error).__name__, error))
+            continue
+        if committed != generated:
+            failures.append("%s differs from what %s give; %s" % (
+                where, " and ".join(block.results), document_blocks.first_difference(committed, generated)))
+    if blocks is BLOCKS:
+        failures += claims_not_borne_out(root)
+    known = {(block.document, block.name) for block in blocks}
+    for document, text in texts.items():
+        for name in document_blocks.names(text):
+            if (document, name) not in known:
+                failures.append("%s, block %r: no entry of write_documents.py writes it" % (document, name))
+    return failures
+
+
+def check_provenance(root):
+    failures, skipped = [], []
+    for results in sorted(results_provenance.DEPENDS_ON):
+        state, message = results_provenance.check(root, results)
+        if state == "failed":
+            failures.append(message)
+        elif state == "skipped":
+            skipped.append(message)
+    return failures, skipped
+
+
+def main(arguments):
+    if arguments[:1] == ["--list"]:
+        for block in BLOCKS:
+            print("%-24s %-28s %s" % (block.name, block.document, ", ".join(block.results)))
+        return 0
+    if arguments[:1] != ["--check"]:
+        if arguments:
+            sys.exit(__doc__)
+        write(ROOT, BLOCKS)
+        return 0
+    what = arguments[1] if len(arguments) > 1 else "all"
+    if what not in ("all", "text", "provenance"):
+        sys.exit(__doc__)
+    failures, skipped = [], []
+    if what in ("all", "text"):
+        failures += check_text(ROOT, BLOCKS)
+    if what in ("all", "provenance"):
+        more_failures, skipped = check_provenance(ROOT)
+        failures += more_failures
+    for failure in failures:
+        print("FAILED: " + failure)
+    for message in skipped:
+        print("SKIPPED: " + message)
+    if failures:
+        print("%d failed. After a deliberate change to the results: bench/companion/tools/write_documents.py; "
+              "after a change to measured code: measure anew (bench/companion/README.md, "
+              "\"Regenerating every figure\")." % len(failures))
+        return 1
+    if skipped:
+        return results_provenance.SKIPPED
+    print("every generated block matches the committed results%s" % (
+        "" if what == "text" else ", and every results file its code"))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
