@@ -11,6 +11,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh clang time python3-matplotlib
+tools=bench/companion/tools
+results=bench/companion/results
+# The commit of the code measured; refused when that code has uncommitted changes.
+commit=$("$tools/results_provenance.py" commit "$results/build_cost.json")
 
 # The two builds whose compile commands are measured; the Release one also links the companion
 # benchmark, whose link line and loaded libraries say what each technique needs at run time.
@@ -21,5 +25,7 @@ cmake --build --preset release --target price_companion_benchmark >/dev/null
 echo "load before: $(uptime)"
 /usr/bin/python3 bench/companion/tools/measure_build_cost.py --runs "${1:-5}"
 echo "load after:  $(uptime)"
+"$tools/results_provenance.py" stamp "$commit" "$results/build_cost.json"
+"$tools/write_documents.py"
 /usr/bin/python3 bench/companion/tools/plot_build_vs_run.py bench/companion/results/build_cost.json \
   bench/companion/results/instructions.json bench/companion/results/build_vs_run.png

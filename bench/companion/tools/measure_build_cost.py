@@ -42,8 +42,8 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(TOOLS, "..", "..", ".."))
 MANIFEST = os.path.join(TOOLS, "build_cost_units.json")
 GNU_TIME = "/usr/bin/time"
-BEGIN = "<!-- build cost tables begin -->"
-END = "<!-- build cost tables end -->"
+BEGIN = "<!-- generated: build cost tables begins -->"
+END = "<!-- generated: build cost tables ends -->"
 # The C and C++ run-time libraries every technique shares; named once, not per row.
 BASE_LIBRARIES = ("libstdc++.so", "libm.so", "libc.so", "libgcc_s.so", "ld-linux", "libpthread.so", "libdl.so")
 

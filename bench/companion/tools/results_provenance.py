@@ -26,6 +26,11 @@ DEPENDS_ON = {
     "bench/companion/results/prices_file.json": COMPANION_CODE,
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
                                     "bench/exactness/*.cpp", "bench/exactness/*.hpp"],
+    # The techniques' units and how they are compiled; the list of units and its measurer.
+    "bench/companion/results/build_cost.json": ["src/price", "bench/companion/techniques", "CMakeLists.txt",
+                                                "bench/companion/CMakeLists.txt",
+                                                "bench/companion/tools/build_cost_units.json",
+                                                "bench/companion/tools/measure_build_cost.py"],
     # The driver's loops and the entries they call; the programs that count their instructions.
     "docs/results/toolchains.json": ["src/driver", "src/price", "tests/driver/call_costs/*.cpp",
                                      "tests/driver/call_costs/*.hpp"],
@@ -38,6 +43,7 @@ MEASURED_BY = {
     "bench/companion/results/prices_file.json": "bench/companion/tools/regenerate_results.sh",
     "docs/results/exactness.json": "cmake --build --preset release --target update_exactness_page",
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
+    "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
 }
 # Tests sit beside the code they test; a change to one moves no figure.
 NOT_MEASURED = [":(exclude,glob)**/*_test.cpp"]

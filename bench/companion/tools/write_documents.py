@@ -24,6 +24,7 @@ import call_cost_table
 import companion_claims
 import companion_tables
 import document_blocks
+import measure_build_cost
 import results_provenance
 import toolchain_tables
 
@@ -34,6 +35,7 @@ COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
 TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
+BUILD_COST = "bench/companion/results/build_cost.json"
 
 
 def read_json(root, path):
@@ -98,6 +100,10 @@ def call_costs(root):
     return call_cost_table.table(root)
 
 
+def build_cost_tables(root):
+    return measure_build_cost.tables(read_json(root, BUILD_COST))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -121,6 +127,7 @@ BLOCKS = [
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
     Block("toolchain machine", "docs/toolchains.md", [TOOLCHAINS], toolchain_machine),
     Block("exactness report", "docs/exactness.md", [EXACTNESS], exactness_report),
+    Block("build cost tables", "docs/build_cost.md", [BUILD_COST], build_cost_tables),
 ]
 
 
