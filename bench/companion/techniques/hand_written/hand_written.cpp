@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "price/checked_arithmetic.hpp"
@@ -68,6 +69,49 @@ std::uint64_t read_places(char const*& p, char const* last) {
   return value * powers_of_ten[places - count];
 }
 
+// The eight characters at `p` as a word, the first in the lowest byte, in one load.
+std::uint64_t load_eight(char const* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// Whether every byte of `word` is an ASCII digit. Adding 0x46 sets the top bit of a byte above
+// '9', subtracting '0' that of a byte below '0' or above 0xB9. Carries and borrows come only
+// from a byte that is not a digit, so the lowest such byte always shows, and a word of digits
+// shows none.
+bool all_digits(std::uint64_t word) {
+  return (((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) == 0;
+}
+
+// The eight digits of `word` (from load_eight) as a number. Neighbouring digits are merged into
+// pairs, pairs into fours and fours into the eight, each by one multiplication that adds ten,
+// a hundred or ten thousand times the lane's first half to its second.
+std::uint64_t value_of_eight(std::uint64_t word) {
+  constexpr std::uint64_t pairs = 10 * (std::uint64_t{1} << 8) + 1;
+  constexpr std::uint64_t fours = 100 * (std::uint64_t{1} << 16) + 1;
+  constexpr std::uint64_t eights = 10000 * (std::uint64_t{1} << 32) + 1;
+  word = ((word & 0x0F0F0F0F0F0F0F0F) * pairs) >> 8;
+  word = ((word & 0x00FF00FF00FF00FF) * fours) >> 16;
+  return ((word & 0x0000FFFF0000FFFF) * eights) >> 32;
+}
+
+// The five decimals after the first four, as read_places<5>; eight bytes at a time when eight
+// digits are there to be read, the long decimals' common case.
+std::uint64_t read_next_five(char const*& p, char const* last) {
+  if (last - p >= 8) {
+    std::uint64_t const word = load_eight(p);
+    if (all_digits(word)) {
+      p += 8;
+      return value_of_eight(word) / 1000;
+    }
+  }
+  return read_places<5>(p, last);
+}
+
 // The units of the decimals after the point, rounded to the nearest unit with halves away from
 // zero, `p` moved past every digit. A unit is 16 / 10^5 of the currency unit: each step of the
 // first four decimals is 16 units, and the next five add next_five * 16 / 10^5 units. The
@@ -78,10 +122,16 @@ std::uint64_t units_of_decimals(char const*& p, char const* last) {
   if (p == last || !is_digit(*p)) {
     return first_four * 16;
   }
-  std::uint64_t const next_five = read_places<5>(p, last);
+  std::uint64_t const next_five = read_next_five(p, last);
   p = skip_digits(p, last);
   // (next_five * 16 + 50000) / 10^5, the quotient rounded half up, with 16 taken out.
   return first_four * 16 + (next_five + 3125) / 6250;
+}
+
+// The price of a magnitude no larger than the largest price, with its sign.
+price with_sign(bool negative, std::uint64_t magnitude) {
+  auto const value = static_cast<price>(magnitude);
+  return negative ? -value : value;
 }
 
 // [+-]digits with at most `max_digits` digits, as a signed number; false without digits or with
@@ -90,12 +140,12 @@ bool read_small_integer(char const*& p, char const* last, std::ptrdiff_t max_dig
   bool const negative = p != last && *p == '-';
   char const* q = skip_sign(p, last);
   char const* const digits_begin = q;
-  auto const magnitude = static_cast<price>(read_digits(q, last));
+  std::uint64_t const magnitude = read_digits(q, last);
   std::ptrdiff_t const digits = q - digits_begin;
   if (digits == 0 || digits > max_digits) {
     return false;
   }
-  value = negative ? -magnitude : magnitude;
+  value = with_sign(negative, magnitude);
   p = q;
   return true;
 }
@@ -119,11 +169,6 @@ bool add_fraction(char const* p, char const* last, price& value) {
     return false;
   }
   return checked_add(value, numerator * price_scale / denominator, value);
-}
-
-price with_sign(bool negative, std::uint64_t magnitude) {
-  auto const value = static_cast<price>(magnitude);
-  return negative ? -value : value;
 }
 
 }  // namespace
