@@ -188,12 +188,11 @@ bool parse_hand_written(char const* first, char const* last, price& result) {
   if (whole_digits <= max_whole_digits) {
     magnitude *= price_scale;
     if (p != last && *p == '.') {
-      char const* const fraction_begin = ++p;
+      ++p;
       magnitude += units_of_decimals(p, last);
-      // "." alone is no number; an exponent or anything else after the digits is the general
-      // path's to read or refuse.
-      if ((whole_digits != 0 || p != fraction_begin) && magnitude <= largest_magnitude &&
-          skip_blanks(p, last) == last) {
+      // A number needs a digit besides its point; an exponent or anything else after the digits
+      // is the general path's to read or refuse.
+      if (p - whole_begin > 1 && magnitude <= largest_magnitude && skip_blanks(p, last) == last) {
         result = with_sign(negative, magnitude);
         return true;
       }
