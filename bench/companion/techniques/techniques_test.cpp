@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "price/regex/xpressive_price_parser.hpp"
+#include "techniques/hand_written/general_path.hpp"
 #include "techniques/hand_written/hand_written.hpp"
 #include "techniques/number_converters/number_converters.hpp"
 #include "techniques/regex/regex_parsers.hpp"
@@ -145,6 +149,113 @@ TEST(BaselineParsers, HandWrittenRoundsTheExactDecimal) {
     bool const parsed = parse_hand_written(row.text.data(), row.text.data() + row.text.size(), result);
     EXPECT_EQ(parsed, row.expected.has_value()) << row.text;
     EXPECT_EQ(result, row.expected.value_or(-1)) << row.text;
+  }
+}
+
+// The borders of the hand-written parser's fast path, on both sides: each text must come out the
+// same whether the fast path takes it or hands it to the general path, which is checked alone too.
+TEST(BaselineParsers, HandWrittenFastPathBorders) {
+  notation_case const cases[] = {
+      // 14 whole digits are the fast path's, 15 the general path's.
+      {"00000000000042", 6720000},
+      {"000000000000042", 6720000},
+      {"12345678901234", 1975308624197440000},
+      {"99999999999999", std::nullopt},
+      {"123456789012345", std::nullopt},
+      {"-57646075230343", std::nullopt},
+      {"99999999999999.5", std::nullopt},
+      {"57646075230342.9", std::nullopt},
+      {"99999999999999 1/2", std::nullopt},
+      {"99999999999999e-5", 159999999999998},
+      // Four decimals are whole units of 16; the fifth to the ninth are rounded, half up.
+      {"0.0001", 16},
+      {"0.00001", 2},
+      {"0.00003", 5},
+      {"42.1234", 6739744},
+      {"42.12345", 6739752},
+      {"-42.12345", -6739752},
+      {"0.99999999999999999999", 160000},
+      {"12345.6789 ", 1975308624},
+      // The largest price, 57646075230342.34879375: rounding may reach it, not pass it.
+      {"57646075230342.3487", 9223372036854775792},
+      {"57646075230342.34879", 9223372036854775806},
+      {"57646075230342.348790624", 9223372036854775806},
+      {"57646075230342.348790625", 9223372036854775807},
+      {"57646075230342.3487968", 9223372036854775807},
+      {"57646075230342.3487969", std::nullopt},
+      {"-57646075230342.348790625", -9223372036854775807},
+      {"-57646075230342.3487969", std::nullopt},
+      // A fraction near the top, and the most negative price.
+      {"57646075230342 1/2", std::nullopt},
+      {"57646075230342 55807/160000", 9223372036854775807},
+      {"57646075230342 55808/160000", std::nullopt},
+      {"-57646075230342 -55808/160000", -9223372036854775807 - 1},
+      {"-57646075230342 -55809/160000", std::nullopt},
+      // Numerators of 13 digits are the fast path's, longer ones the general path's, which
+      // refuses a numerator whose price does not fit; the same for denominators beyond 18.
+      {"0 9999999999999/9999999999999", 160000},
+      {"0 57646075230342/57646075230342", 160000},
+      {"0 57646075230343/57646075230343", std::nullopt},
+      {"1 1/100000000000000000", 160000},
+      {"1 1/9223372036854775807", 160000},
+      {"1 1/9223372036854775808", std::nullopt},
+      // Zero and negative denominators, signs, blanks.
+      {"42 0/5", 6720000},
+      {"42 -1/-2", 6800000},
+      {"42 1/+2", 6800000},
+      {"42 1/-0", std::nullopt},
+      {"42 1/00", std::nullopt},
+      {"42 \t 1 \t/\t 2 \t", 6800000},
+      {"42 1/ 2", 6800000},
+      {"42 /2", std::nullopt},
+      {"-", std::nullopt},
+      {"+", std::nullopt},
+      {"-.", std::nullopt},
+      {"-.5", -80000},
+      {"5.", 800000},
+      // What follows a number the fast path does not read.
+      {"42.5 1/2", std::nullopt},
+      {"42 1/2.5", std::nullopt},
+      {"42 1/2e1", std::nullopt},
+      {"42.5x", std::nullopt},
+      {"4.2e1", 6720000},
+  };
+  for (auto const parse : {parse_hand_written, parse_hand_written_general}) {
+    for (notation_case const& row : cases) {
+      price result = -1;
+      bool const parsed = parse(row.text.data(), row.text.data() + row.text.size(), result);
+      EXPECT_EQ(parsed, row.expected.has_value()) << row.text;
+      EXPECT_EQ(result, row.expected.value_or(-1)) << row.text;
+    }
+  }
+}
+
+// The fast path agrees with the general path on texts of the characters of the notations,
+// drawn in runs so that long numbers and every form come up; each text lies in a block of its
+// own size, so that a sanitized build sees a read past its end.
+TEST(BaselineParsers, HandWrittenFastPathAgreesWithTheGeneralPath) {
+  std::mt19937 engine(17);
+  auto below = [&engine](unsigned bound) { return static_cast<unsigned>(engine() % bound); };
+  char const others[] = " \t+-./eE";
+  for (int i = 0; i != 200000; ++i) {
+    std::string text;
+    for (unsigned runs = below(6); runs != 0; --runs) {
+      if (below(2) == 0) {
+        for (unsigned digits = 1 + below(16); digits != 0; --digits) {
+          text += static_cast<char>('0' + below(10));
+        }
+      } else {
+        text += others[below(sizeof others - 1)];
+      }
+    }
+    std::unique_ptr<char[]> const block(new char[text.size()]);
+    std::copy(text.begin(), text.end(), block.get());
+    char const* const first = block.get();
+    char const* const last = first + text.size();
+    price fast = -1;
+    price general = -1;
+    ASSERT_EQ(parse_hand_written(first, last, fast), parse_hand_written_general(first, last, general)) << text;
+    ASSERT_EQ(fast, general) << text;
   }
 }
 

@@ -2,209 +2,208 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "price/checked_arithmetic.hpp"
 #include "techniques/character_scan.hpp"
+#include "techniques/hand_written/general_path.hpp"
+
+// The fast path takes the forms a feed sends: blanks, a sign, up to 14 whole digits, then a
+// decimal without an exponent or a fraction of small numbers. It reads them in unsigned 64-bit
+// arithmetic whose bounds follow from the number of digits, so that its loops test nothing but
+// the characters and one comparison with the largest price replaces the checked arithmetic.
+// Every other text, and every text that it would refuse, goes to the general path, which reads
+// it again from the start: the fast path has only to be right on what it accepts.
 
 namespace {
 
 using character_scan::is_digit;
 using character_scan::skip_blanks;
+using character_scan::skip_digits;
+using character_scan::skip_sign;
 
-// [+-]digits as a signed 64-bit integer, as Qi's long_long reads it; fails without digits or on
-// overflow.
-bool read_integer(char const*& p, char const* last, price& value) {
-  char const* q = p;
-  bool const negative = q != last && *q == '-';
-  if (q != last && (*q == '+' || *q == '-')) {
-    ++q;
+// 10^14 - 1 currency units times the scale, plus the decimals' units, stay below 2^64
+// (1.6 * 10^19 < 1.8 * 10^19): the magnitude cannot wrap, and a comparison with the largest
+// price tells whether it is one. That comparison also refuses the whole numbers above
+// 57646075230342, the largest whose price fits.
+constexpr std::ptrdiff_t max_whole_digits = 14;
+constexpr std::uint64_t largest_magnitude = std::numeric_limits<price>::max();
+
+// A numerator of up to 13 digits times the scale stays below 1.6 * 10^18, a price, and so does
+// its quotient; a denominator of up to 18 digits is a price.
+constexpr std::ptrdiff_t max_numerator_digits = 13;
+constexpr std::ptrdiff_t max_denominator_digits = 18;
+
+// The value of a digit; above 9 for any other character.
+unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+
+// The digits at `p` as a number, `p` moved past them. The value wraps beyond 19 digits: callers
+// count the digits and use it only when there are few enough.
+std::uint64_t read_digits(char const*& p, char const* last) {
+  std::uint64_t value = 0;
+  for (; p != last; ++p) {
+    unsigned const digit = digit_value(*p);
+    if (digit > 9) {
+      break;
+    }
+    value = value * 10 + digit;
   }
-  if (q == last || !is_digit(*q)) {
-    return false;
+  return value;
+}
+
+// Up to `places` digits at `p` as a number of that many places: missing digits are zeros, so
+// that "5" is 5000 in four places.
+template <int places>
+std::uint64_t read_places(char const*& p, char const* last) {
+  static constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000};
+  std::uint64_t value = 0;
+  int count = 0;
+  for (; count != places && p != last; ++count, ++p) {
+    unsigned const digit = digit_value(*p);
+    if (digit > 9) {
+      break;
+    }
+    value = value * 10 + digit;
   }
-  price v = 0;
-  for (; q != last && is_digit(*q); ++q) {
-    int const digit = *q - '0';
-    // Accumulating with the sign reaches the most negative price as well.
-    if (!checked_multiply(v, 10, v) || !checked_add(v, negative ? -digit : digit, v)) {
-      return false;
+  return value * powers_of_ten[places - count];
+}
+
+// The eight characters at `p` as a word, the first in the lowest byte, in one load.
+std::uint64_t load_eight(char const* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// Whether every byte of `word` is an ASCII digit. Adding 0x46 sets the top bit of a byte above
+// '9', subtracting '0' that of a byte below '0' or above 0xB9. Carries and borrows come only
+// from a byte that is not a digit, so the lowest such byte always shows, and a word of digits
+// shows none.
+bool all_digits(std::uint64_t word) {
+  return (((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) == 0;
+}
+
+// The eight digits of `word` (from load_eight) as a number. Neighbouring digits are merged into
+// pairs, pairs into fours and fours into the eight, each by one multiplication that adds ten,
+// a hundred or ten thousand times the lane's first half to its second.
+std::uint64_t value_of_eight(std::uint64_t word) {
+  constexpr std::uint64_t pairs = 10 * (std::uint64_t{1} << 8) + 1;
+  constexpr std::uint64_t fours = 100 * (std::uint64_t{1} << 16) + 1;
+  constexpr std::uint64_t eights = 10000 * (std::uint64_t{1} << 32) + 1;
+  word = ((word & 0x0F0F0F0F0F0F0F0F) * pairs) >> 8;
+  word = ((word & 0x00FF00FF00FF00FF) * fours) >> 16;
+  return ((word & 0x0000FFFF0000FFFF) * eights) >> 32;
+}
+
+// The five decimals after the first four, as read_places<5>; eight bytes at a time when eight
+// digits are there to be read, the long decimals' common case.
+std::uint64_t read_next_five(char const*& p, char const* last) {
+  if (last - p >= 8) {
+    std::uint64_t const word = load_eight(p);
+    if (all_digits(word)) {
+      p += 8;
+      return value_of_eight(word) / 1000;
     }
   }
+  return read_places<5>(p, last);
+}
+
+// The units of the decimals after the point, rounded to the nearest unit with halves away from
+// zero, `p` moved past every digit. A unit is 16 / 10^5 of the currency unit: each step of the
+// first four decimals is 16 units, and the next five add next_five * 16 / 10^5 units. The
+// digits after the ninth cannot move that across a half (general_path.cpp says why), so they
+// are skipped unread.
+std::uint64_t units_of_decimals(char const*& p, char const* last) {
+  std::uint64_t const first_four = read_places<4>(p, last);
+  if (p == last || !is_digit(*p)) {
+    return first_four * 16;
+  }
+  std::uint64_t const next_five = read_next_five(p, last);
+  p = skip_digits(p, last);
+  // (next_five * 16 + 50000) / 10^5, the quotient rounded half up, with 16 taken out.
+  return first_four * 16 + (next_five + 3125) / 6250;
+}
+
+// The price of a magnitude no larger than the largest price, with its sign.
+price with_sign(bool negative, std::uint64_t magnitude) {
+  auto const value = static_cast<price>(magnitude);
+  return negative ? -value : value;
+}
+
+// [+-]digits with at most `max_digits` digits, as a signed number; false without digits or with
+// more.
+bool read_small_integer(char const*& p, char const* last, std::ptrdiff_t max_digits, price& value) {
+  bool const negative = p != last && *p == '-';
+  char const* q = skip_sign(p, last);
+  char const* const digits_begin = q;
+  std::uint64_t const magnitude = read_digits(q, last);
+  std::ptrdiff_t const digits = q - digits_begin;
+  if (digits == 0 || digits > max_digits) {
+    return false;
+  }
+  value = with_sign(negative, magnitude);
   p = q;
-  value = v;
   return true;
 }
 
-// The largest whole number whose price fits in 64 bits.
-constexpr std::uint64_t largest_whole = 57646075230342;
-
-// The units that the digits after the first four decimals add: a unit is 1/160000 = 16/10^5 of
-// the currency unit, so `next_five` / 10^5 of a decimal is next_five * 16 / 10^5 units. Its
-// remainder is a multiple of 16, as is the half at 50000, so later digits, adding less than 16,
-// can never carry it across the half: the four decimals and these five settle the price.
-price units_of_next_five(price next_five) {
-  price const sixteenths = next_five * 16;
-  return sixteenths / 100000 + (sixteenths % 100000 >= 50000 ? 1 : 0);
-}
-
-// A decimal with an exponent, or with more whole digits than the quick path holds: the digits
-// are read as one run in which the exponent moves the point.
-bool exact_decimal(char const* whole_begin, char const* whole_end, char const* fraction_begin,
-                   char const* fraction_end, std::ptrdiff_t exponent, price& magnitude) {
-  std::ptrdiff_t const whole_digits = whole_end - whole_begin;
-  std::ptrdiff_t const digits = whole_digits + (fraction_end - fraction_begin);
-  auto digit_at = [&](std::ptrdiff_t i) -> int {
-    if (i < 0 || i >= digits) {
-      return 0;
-    }
-    return (i < whole_digits ? whole_begin[i] : fraction_begin[i - whole_digits]) - '0';
-  };
-  std::ptrdiff_t leading = 0;
-  while (leading < digits && digit_at(leading) == 0) {
-    ++leading;
-  }
-  if (leading == digits) {
-    magnitude = 0;
-    return true;
-  }
-  std::ptrdiff_t const point = whole_digits + exponent;
-  if (point - leading > 19) {
+// The fraction at `p` that follows a whole number, "n/d" with blanks around the '/' and after
+// it up to the text's end, added to `value`; its quotient is truncated toward zero. False on
+// anything else, a zero denominator and a sum that is not a price.
+bool add_fraction(char const* p, char const* last, price& value) {
+  price numerator = 0;
+  price denominator = 0;
+  if (!read_small_integer(p, last, max_numerator_digits, numerator)) {
     return false;
   }
-  price whole = 0;
-  for (std::ptrdiff_t i = leading; i < point; ++i) {
-    if (!checked_multiply(whole, 10, whole) || !checked_add(whole, digit_at(i), whole)) {
-      return false;
-    }
-  }
-  price first_four = 0;
-  for (std::ptrdiff_t i = point; i < point + 4; ++i) {
-    first_four = first_four * 10 + digit_at(i);
-  }
-  price next_five = 0;
-  for (std::ptrdiff_t i = point + 4; i < point + 9; ++i) {
-    next_five = next_five * 10 + digit_at(i);
-  }
-  return checked_multiply(whole, price_scale, magnitude) &&
-         checked_add(magnitude, first_four * 16 + units_of_next_five(next_five), magnitude);
-}
-
-// The decimal after its whole digits, from the '.' or the exponent letter at `p`: the fraction
-// digits, an optional exponent ((e|E)[+-]digits), rounded to the nearest price with halves away
-// from zero.
-bool read_decimal(char const*& p, char const* last, char const* whole_begin, std::uint64_t whole,
-                  bool negative, price& value) {
-  char const* const whole_end = p;
-  char const* fraction_begin = p;
-  if (*p == '.') {
-    fraction_begin = ++p;
-    while (p != last && is_digit(*p)) {
-      ++p;
-    }
-  }
-  char const* const fraction_end = p;
-  if (whole_begin == whole_end && fraction_begin == fraction_end) {
+  p = skip_blanks(p, last);
+  if (p == last || *p != '/') {
     return false;
   }
-  price magnitude = 0;
-  if (p != last && (*p == 'e' || *p == 'E')) {
-    ++p;
-    bool const exponent_negative = p != last && *p == '-';
-    if (p != last && (*p == '+' || *p == '-')) {
-      ++p;
-    }
-    if (p == last || !is_digit(*p)) {
-      return false;
-    }
-    std::ptrdiff_t exponent = 0;
-    for (; p != last && is_digit(*p); ++p) {
-      // Past 10^6 every digit lies outside the price range or below the last unit.
-      if (exponent < 1000000) {
-        exponent = exponent * 10 + (*p - '0');
-      }
-    }
-    if (!exact_decimal(whole_begin, whole_end, fraction_begin, fraction_end,
-                       exponent_negative ? -exponent : exponent, magnitude)) {
-      return false;
-    }
-  } else {
-    if (whole > largest_whole) {
-      return false;
-    }
-    // The four decimals that make whole units of 16, and the five after them; missing digits
-    // are zeros.
-    static constexpr price powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000};
-    char const* digit = fraction_begin;
-    price first_four = 0;
-    int count = 0;
-    for (; count != 4 && digit != fraction_end; ++count) {
-      first_four = first_four * 10 + (*digit++ - '0');
-    }
-    first_four *= powers_of_ten[4 - count];
-    price next_five = 0;
-    if (digit != fraction_end) {
-      for (count = 0; count != 5 && digit != fraction_end; ++count) {
-        next_five = next_five * 10 + (*digit++ - '0');
-      }
-      next_five *= powers_of_ten[5 - count];
-    }
-    if (!checked_add(static_cast<price>(whole) * price_scale, first_four * 16 + units_of_next_five(next_five),
-                     magnitude)) {
-      return false;
-    }
+  p = skip_blanks(p + 1, last);
+  if (!read_small_integer(p, last, max_denominator_digits, denominator) || denominator == 0 ||
+      skip_blanks(p, last) != last) {
+    return false;
   }
-  value = negative ? -magnitude : magnitude;
-  return true;
+  return checked_add(value, numerator * price_scale / denominator, value);
 }
 
 }  // namespace
 
-// One pass: the whole digits are read once, and a '.' after them turns them into a decimal.
 bool parse_hand_written(char const* first, char const* last, price& result) {
-  char const* p = skip_blanks(first, last);
-  bool const negative = p != last && *p == '-';
-  if (p != last && (*p == '+' || *p == '-')) {
-    ++p;
+  char const* p = first;
+  bool negative = false;
+  // Most texts begin with a digit, and that one test spares them the blanks and the sign.
+  if (p != last && !is_digit(*p)) {
+    p = skip_blanks(p, last);
+    negative = p != last && *p == '-';
+    p = skip_sign(p, last);
   }
   char const* const whole_begin = p;
-  std::uint64_t whole = 0;
-  for (; p != last && is_digit(*p); ++p) {
-    // Saturates far above the largest whole number a price holds, and far below overflow.
-    if (whole <= largest_whole) {
-      whole = whole * 10 + static_cast<unsigned>(*p - '0');
-    }
-  }
-  price value = 0;
-  bool const exponent_next = p != last && (*p == 'e' || *p == 'E');
-  // Qi reads a whole number whose price does not fit again as a decimal: with an exponent it
-  // may still be a price (55117727909509291e-7).
-  if ((p != last && *p == '.') || (exponent_next && p != whole_begin && whole > largest_whole)) {
-    if (!read_decimal(p, last, whole_begin, whole, negative, value)) {
-      return false;
-    }
-  } else {
-    if (p == whole_begin || whole > largest_whole) {
-      return false;
-    }
-    price const magnitude = static_cast<price>(whole) * price_scale;
-    value = negative ? -magnitude : magnitude;
-    p = skip_blanks(p, last);
-    // Only a fraction may follow; it has to be all there, and its quotient is truncated.
-    if (p != last) {
-      price numerator = 0;
-      price denominator = 0;
-      price part = 0;
-      if (!read_integer(p, last, numerator) || (p = skip_blanks(p, last)) == last || *p != '/' ||
-          !read_integer(p = skip_blanks(p + 1, last), last, denominator) ||
-          !checked_multiply(numerator, price_scale, part) || !checked_divide(part, denominator, part) ||
-          !checked_add(value, part, value)) {
-        return false;
+  std::uint64_t magnitude = read_digits(p, last);
+  std::ptrdiff_t const whole_digits = p - whole_begin;
+  if (whole_digits <= max_whole_digits) {
+    magnitude *= price_scale;
+    if (p != last && *p == '.') {
+      ++p;
+      magnitude += units_of_decimals(p, last);
+      // A number needs a digit besides its point; an exponent or anything else after the digits
+      // is the general path's to read or refuse.
+      if (p - whole_begin > 1 && magnitude <= largest_magnitude && skip_blanks(p, last) == last) {
+        result = with_sign(negative, magnitude);
+        return true;
+      }
+    } else if (whole_digits != 0 && magnitude <= largest_magnitude) {
+      price value = with_sign(negative, magnitude);
+      p = skip_blanks(p, last);
+      if (p == last || add_fraction(p, last, value)) {
+        result = value;
+        return true;
       }
     }
   }
-  if (skip_blanks(p, last) != last) {
-    return false;
-  }
-  result = value;
-  return true;
+  return parse_hand_written_general(first, last, result);
 }
