@@ -13,6 +13,7 @@
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #endif
 
 namespace {
@@ -46,6 +47,18 @@ std::vector<int> allowed_processors() {
   return processors;
 }
 
+// The processor time this thread has used, in nanoseconds; 0 where it cannot be read. It grows
+// only while the thread runs: a thread that waits for a core does not add to it.
+std::int64_t thread_cpu_ns() {
+#if defined(__linux__)
+  timespec now{};
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0) {
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+  }
+#endif
+  return 0;
+}
+
 #if defined(__linux__)
 void pin_calling_thread(int processor) {
   cpu_set_t set;
@@ -60,12 +73,14 @@ void pin_calling_thread(int processor) {
 struct alignas(64) worker_stamps {
   clock_type::time_point start;
   clock_type::time_point finish;
+  std::int64_t cpu_ns;  // processor time of the share
 };
 
 struct round_times {
-  double seconds;      // from the release to the last finish
-  double start_skew;   // last start minus first start
+  double seconds;        // from the release to the last finish
+  double start_skew;     // last start minus first start
   double finish_spread;  // last finish minus first finish
+  double cpu_seconds;    // processor time of all shares
 };
 
 // N threads, the calling one among them, that parse their stretches of the texts once per round.
@@ -121,9 +136,13 @@ class crew {
         stamps_.begin(), stamps_.end(), [](auto const& a, auto const& b) { return a.start < b.start; });
     auto [first_finish, last_finish] = std::minmax_element(
         stamps_.begin(), stamps_.end(), [](auto const& a, auto const& b) { return a.finish < b.finish; });
+    std::int64_t cpu_ns = 0;
+    for (worker_stamps const& stamps : stamps_) {
+      cpu_ns += stamps.cpu_ns;
+    }
     using seconds = std::chrono::duration<double>;
     return {seconds(last_finish->finish - release).count(), seconds(last_start->start - first_start->start).count(),
-            seconds(last_finish->finish - first_finish->finish).count()};
+            seconds(last_finish->finish - first_finish->finish).count(), static_cast<double>(cpu_ns) * 1e-9};
   }
 
  private:
@@ -132,9 +151,13 @@ class crew {
     text_range const* const first = texts_.data() + size * index / threads_;
     text_range const* const last = texts_.data() + size * (index + 1) / threads_;
     worker_stamps& stamps = stamps_[index];
+    // The processor clock is read outside the stamps, so that its two reads (a system call each,
+    // about a microsecond together) fall outside the share's time, if not outside the round's.
+    std::int64_t const cpu_before = thread_cpu_ns();
     stamps.start = clock_type::now();
     pass(first, last);
     stamps.finish = clock_type::now();
+    stamps.cpu_ns = thread_cpu_ns() - cpu_before;
   }
 
   void work(technique const& row, unsigned index, [[maybe_unused]] int processor) {
@@ -220,18 +243,24 @@ void register_threaded_row(technique const& row, std::string const& input, std::
                                    crew team(row, texts, threads, pin);
                                    double start_skew = 0;
                                    double finish_spread = 0;
+                                   double cpu_seconds = 0;
                                    for (auto _ : state) {
                                      round_times const times = team.round();
                                      state.SetIterationTime(times.seconds);
                                      start_skew = std::max(start_skew, times.start_skew);
                                      finish_spread = std::max(finish_spread, times.finish_spread);
+                                     cpu_seconds += times.cpu_seconds;
                                    }
                                    auto const rounds = static_cast<std::int64_t>(state.iterations());
                                    state.SetItemsProcessed(rounds * static_cast<std::int64_t>(texts.size()));
                                    state.SetBytesProcessed(rounds * static_cast<std::int64_t>(characters));
-                                   state.counters["threads"] = threads;
                                    state.counters["start_skew_us"] = start_skew * 1e6;
                                    state.counters["finish_spread_us"] = finish_spread * 1e6;
+                                   // Processor time per price, summed over the threads: it grows
+                                   // with N when threads contend for shared state, not when
+                                   // they wait for a core another process holds.
+                                   state.counters["cpu_ns_per_price"] =
+                                       cpu_seconds * 1e9 / static_cast<double>(rounds * static_cast<std::int64_t>(texts.size()));
                                  })
         ->UseManualTime();
   }

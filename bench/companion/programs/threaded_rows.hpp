@@ -14,7 +14,10 @@
 // to the moment the last thread finished, given to the library as manual time. Each row reports
 // prices per second over all threads (items_per_second) and, over its rounds, the largest gap
 // between the first and the last thread's start (start_skew_us) and between the first and the
-// last thread's finish (finish_spread_us), so that "they started together" is shown.
+// last thread's finish (finish_spread_us), so that "they started together" is shown, and the
+// processor time per price summed over the threads (cpu_ns_per_price): a technique whose threads
+// contend for shared state needs more of it per price as N grows, one whose threads wait for a
+// core held by another process does not.
 
 // 1, 2, 4 and 8 threads and `hardware` (the machine's count), none above `hardware`.
 std::vector<unsigned> thread_counts(unsigned hardware);

@@ -23,9 +23,9 @@ END = "<!-- threads table ends -->"
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 
 
-def thread_rates(run):
-    """{technique: {threads: [prices per second of each repetition]}}, techniques in run order,
-    and the input's name."""
+def thread_rates(run, counter="items_per_second"):
+    """{technique: {threads: [the counter of each repetition]}}, techniques in run order, and the
+    input's name. The counter is prices per second unless told."""
     rates = {}
     inputs = set()
     for entry in run["benchmarks"]:
@@ -36,16 +36,17 @@ def thread_rates(run):
             continue
         inputs.add(match["input"])
         per_count = rates.setdefault(match["technique"], {})
-        per_count.setdefault(int(match["threads"]), []).append(entry["items_per_second"])
+        if counter in entry:
+            per_count.setdefault(int(match["threads"]), []).append(entry[counter])
     if len(inputs) > 1:
         raise ValueError("threaded rows of more than one input: " + ", ".join(sorted(inputs)))
     return rates, (inputs.pop() if inputs else None)
 
 
-def medians(run):
-    """{technique: {threads: median prices per second}}."""
-    rates, _ = thread_rates(run)
-    return {technique: {n: statistics.median(values) for n, values in per_count.items()}
+def medians(run, counter="items_per_second"):
+    """{technique: {threads: median of the counter}}, prices per second unless told."""
+    rates, _ = thread_rates(run, counter)
+    return {technique: {n: statistics.median(values) for n, values in per_count.items() if values}
             for technique, per_count in rates.items()}
 
 
@@ -91,7 +92,63 @@ def threads_table_markdown(run):
                 cell += f" ({ratio:.2f})"
             cells.append(cell)
         lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n\n" + timing_note(run) + "\n\n" + processor_time_table(run, not_reentrant)
+
+
+def processor_time_table(run, not_reentrant):
+    """Processor time per price summed over the threads (median ns), and in brackets as a multiple
+    of the one-thread figure: above 1 when the threads slow each other down, whatever the load."""
+    table = medians(run, "cpu_ns_per_price")
+    if not table:
+        return ""
+    counts = sorted({n for per_count in table.values() for n in per_count})
+    header = ["Technique: processor ns per price"] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for technique, per_count in table.items():
+        cells = [f"`{technique}`"]
+        for n in counts:
+            if n not in per_count:
+                cells.append("not reentrant" if technique in not_reentrant else "")
+                continue
+            cell = f"{per_count[n]:,.0f}" if per_count[n] >= 100 else f"{per_count[n]:.3g}"
+            if n > 1 and per_count.get(1):
+                cell += f" ({per_count[n] / per_count[1]:.2f}×)"
+            cells.append(cell)
+        lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines) + "\n"
+
+
+def timing_note(run):
+    """One paragraph on how the rows were taken: the machine, the load, how far apart the
+    threads started and finished, and the shortest round."""
+    context = run.get("context", {})
+    rows = [entry for entry in run["benchmarks"]
+            if entry.get("run_type", "iteration") == "iteration" and not entry.get("error_occurred")
+            and ROW_NAME.match(entry.get("run_name", entry["name"]))]
+    seconds = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    skew = max(rows, key=lambda entry: entry.get("start_skew_us", 0))
+    shortest = min(rows, key=lambda entry: entry["real_time"] * seconds[entry["time_unit"]])
+    threaded_skews = [entry.get("start_skew_us", 0) for entry in rows
+                      if ROW_NAME.match(entry.get("run_name", entry["name"]))["threads"] != "1"]
+    load = context.get("load_avg", [])
+    repetitions = max((entry.get("repetitions", 1) for entry in rows), default=1)
+
+    def row_name(entry):
+        return entry.get("run_name", entry["name"]).replace("/manual_time", "")
+
+    parts = [
+        f"Medians of {repetitions} repetitions, taken {context.get('date', '?')[:16].replace('T', ' ')} UTC on "
+        f"{context.get('num_cpus', '?')} CPUs (\"{context.get('processor', '?')}\", "
+        f"`hardware_concurrency()` {context.get('threads_hardware_concurrency', '?')}), threads "
+        f"{'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}, load average "
+        f"{load[0]:.1f} at the start." if load else "",
+        f"The largest start skew of any repetition (the last thread's start minus the first's, the "
+        f"largest over its rounds) was {skew.get('start_skew_us', 0):,.1f} µs, in `{row_name(skew)}`;",
+        f"the median of that figure over the repetitions of more than one thread was "
+        f"{statistics.median(threaded_skews) if threaded_skews else 0:,.1f} µs. The shortest round took "
+        f"{shortest['real_time'] * seconds[shortest['time_unit']] * 1e3:.2f} ms (`{row_name(shortest)}`).",
+    ]
+    return " ".join(part for part in parts if part)
 
 
 def draw_chart(run, path):
