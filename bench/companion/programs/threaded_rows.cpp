@@ -147,9 +147,9 @@ class crew {
 
  private:
   void parse_share(unsigned index, text_pass& pass) {
-    std::size_t const size = texts_.size();
-    text_range const* const first = texts_.data() + size * index / threads_;
-    text_range const* const last = texts_.data() + size * (index + 1) / threads_;
+    stretch const share = share_of(texts_.size(), threads_, index);
+    text_range const* const first = texts_.data() + share.first;
+    text_range const* const last = texts_.data() + share.last;
     worker_stamps& stamps = stamps_[index];
     // The processor clock is read outside the stamps, so that its two reads (a system call each,
     // about a microsecond together) fall outside the share's time, if not outside the round's.
@@ -220,6 +220,10 @@ std::vector<unsigned> thread_counts(unsigned hardware) {
   }
   std::sort(counts.begin(), counts.end());
   return counts;
+}
+
+stretch share_of(std::size_t size, unsigned threads, unsigned index) {
+  return {size * index / threads, size * (index + 1) / threads};
 }
 
 bool pinning_supported() {

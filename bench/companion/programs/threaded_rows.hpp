@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,17 @@
 // contend for shared state needs more of it per price as N grows, one whose threads wait for a
 // core held by another process does not.
 
-// 1, 2, 4 and 8 threads and `hardware` (the machine's count), none above `hardware`.
+// 1, 2, 4 and 8 threads and `hardware` (the machine's count), none above `hardware`; 1 alone
+// when the count is unknown (0).
 std::vector<unsigned> thread_counts(unsigned hardware);
+
+// The stretch [first, last) of `size` texts that thread `index` of `threads` parses: the stretches
+// of the threads follow each other and cover every text once, and differ in length by one at most.
+struct stretch {
+  std::size_t first;
+  std::size_t last;
+};
+stretch share_of(std::size_t size, unsigned threads, unsigned index);
 
 // Registers `row` on `texts` with each of `counts` threads; a technique that is not reentrant
 // only with one. With `pin`, thread i runs on the i-th processor the process may use (Linux). The

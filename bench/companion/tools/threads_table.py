@@ -158,7 +158,8 @@ def draw_chart(run, path):
     import matplotlib.pyplot as plt
 
     table = medians(run)
-    figure, (rates_axes, efficiency_axes) = plt.subplots(1, 2, figsize=(13, 5.5))
+    processor = medians(run, "cpu_ns_per_price")
+    figure, (rates_axes, efficiency_axes, processor_axes) = plt.subplots(1, 3, figsize=(18, 5.5))
     markers = "os^vD<>phx*+"
     for index, (technique, per_count) in enumerate(table.items()):
         if len(per_count) < 2:
@@ -168,6 +169,10 @@ def draw_chart(run, path):
                      linestyle="-" if index < 10 else "--")
         rates_axes.plot(counts, [per_count[n] for n in counts], **style)
         efficiency_axes.plot(counts, [efficiency(per_count, n) for n in counts], **style)
+        own = processor.get(technique, {})
+        if own.get(1):
+            processor_axes.plot([n for n in counts if n in own], [own[n] / own[1] for n in counts if n in own],
+                                **style)
     rates_axes.set_xscale("log", base=2)
     rates_axes.set_yscale("log")
     rates_axes.set_xlabel("threads")
@@ -180,7 +185,13 @@ def draw_chart(run, path):
     efficiency_axes.set_xlabel("threads")
     efficiency_axes.set_ylabel("rate(N) / (N × rate(1))")
     efficiency_axes.set_title("Efficiency")
-    for axes in (rates_axes, efficiency_axes):
+    processor_axes.set_xscale("log", base=2)
+    processor_axes.set_ylim(bottom=0)
+    processor_axes.axhline(1.0, color="grey", linewidth=0.8)
+    processor_axes.set_xlabel("threads")
+    processor_axes.set_ylabel("processor time per price, × one thread's")
+    processor_axes.set_title("Processor time per price, all threads")
+    for axes in (rates_axes, efficiency_axes, processor_axes):
         counts = sorted({n for per_count in table.values() for n in per_count})
         axes.set_xticks(counts)
         axes.set_xticklabels([str(n) for n in counts])
