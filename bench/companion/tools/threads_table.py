@@ -151,6 +151,28 @@ def timing_note(run):
     return " ".join(part for part in parts if part)
 
 
+def labelled_lines(run, label):
+    """One Markdown line a technique, for tables that set runs side by side: the label, then for
+    each thread count the prices per second, the efficiency and the processor time per price as
+    a multiple of the one-thread figure."""
+    rates = medians(run)
+    processor = medians(run, "cpu_ns_per_price")
+    lines = []
+    for technique, per_count in rates.items():
+        cells = [f"`{technique}`, {label}"]
+        for n in sorted(per_count):
+            cell = short_rate(per_count[n])
+            own = processor.get(technique, {})
+            if n > 1 and efficiency(per_count, n) is not None:
+                cell += f" ({efficiency(per_count, n):.2f}"
+                if own.get(1) and n in own:
+                    cell += f"; {own[n] / own[1]:.2f}×"
+                cell += ")"
+            cells.append(cell)
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n"
+
+
 def draw_chart(run, path):
     import matplotlib
 
@@ -217,11 +239,17 @@ def main():
     parser.add_argument("run", help="JSON written by price_companion_benchmark --threads --benchmark_out=")
     parser.add_argument("--chart", help="draw prices per second against threads into this PNG")
     parser.add_argument("--readme", help="write the table between the markers of this README")
+    parser.add_argument("--line", metavar="LABEL",
+                        help="print instead one line a technique, labelled, with rate, efficiency and "
+                             "processor time as a multiple of one thread's")
     arguments = parser.parse_args()
     with open(arguments.run, encoding="utf-8") as source:
         run = json.load(source)
     if not medians(run):
         sys.exit(f"{arguments.run} holds no threaded rows")
+    if arguments.line:
+        sys.stdout.write(labelled_lines(run, arguments.line))
+        return
     markdown = threads_table_markdown(run)
     sys.stdout.write(markdown)
     if arguments.chart:
