@@ -219,6 +219,11 @@ def draw_chart(run, path):
         axes.set_xticklabels([str(n) for n in counts])
         axes.grid(True, which="major", alpha=0.3)
     efficiency_axes.legend(fontsize=7, loc="lower left", ncol=2)
+    context = run.get("context", {})
+    load = context.get("load_avg", [])
+    figure.suptitle(f"{context.get('date', '')[:16].replace('T', ' ')} UTC, {context.get('num_cpus', '?')} CPUs, "
+                    f"threads {'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}"
+                    + (f", load average {load[0]:.1f} at the start" if load else ""), fontsize=10)
     figure.tight_layout()
     figure.savefig(path, dpi=110)
 
