@@ -186,10 +186,7 @@ struct kept_inputs {
   std::vector<std::vector<text_range>> texts;
 };
 
-// Every row on every built-in input, and on the tape every row that reads all of it. A row that
-// cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
-// less work than the others. Why is written to standard error and kept in the JSON context.
-// With `threads`, the rows of `threads` on the tape alone.
+// The thread counts of the threaded rows, and whether their threads are pinned.
 struct threaded_run {
   std::vector<unsigned> counts;  // empty: the one-thread rows
   bool pin = false;
@@ -224,15 +221,17 @@ void say_not_reentrant(std::vector<technique> const& rows, std::string const& in
   }
 }
 
+// Every row on every built-in input, and on the tape every row that reads all of it. A row that
+// cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
+// less work than the others. Why is written to standard error and kept in the JSON context. With
+// thread counts, the threaded rows instead, on the tape alone.
 void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept, threaded_run const& threads) {
-  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+  std::vector<benchmark_input> const inputs =
+      threads.counts.empty() ? make_benchmark_inputs() : std::vector<benchmark_input>();
   // Reserved, so that no store moves: a short text lives inside its store's string.
   kept.stores.reserve(inputs.size() + 1);
   kept.texts.reserve(inputs.size() + 1);
   for (benchmark_input const& input : inputs) {
-    if (!threads.counts.empty()) {
-      break;  // the threaded rows run on the tape alone
-    }
     kept.stores.emplace_back(input.texts);
     kept.texts.push_back(kept.stores.back().ranges());
     qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
