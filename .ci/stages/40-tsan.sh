@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ThreadSanitizer build of the test that parses from several threads at once (the inline entry
-# that keeps its value in the caller's frame, and one grammar shared by all threads). Any report
-# fails the stage.
+# that keeps its value in the caller's frame, and one grammar shared by all threads), and of the
+# companion's threaded rows, run briefly on the first 3,000 texts of the tape. Any report fails
+# the stage.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -16,6 +16,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "workloads/benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
+#include "programs/threaded_rows.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
 #include "techniques/techniques.hpp"
@@ -113,6 +116,33 @@ bool has_flag(int argc, char** argv, char const* flag) {
   return false;
 }
 
+// Takes every `flag` (exactly so written) out of `arguments`; true when there was one.
+bool take_flag(std::vector<char*>& arguments, std::string_view flag) {
+  auto const kept = std::remove_if(arguments.begin() + 1, arguments.end(),
+                                   [flag](char const* argument) { return argument == flag; });
+  bool const found = kept != arguments.end();
+  arguments.erase(kept, arguments.end());
+  return found;
+}
+
+// --help: the options of this program, then the library's.
+void print_help() {
+  std::cout << "price_companion_benchmark: what one price parse costs, technique by technique.\n"
+               "\n"
+               "Options of this program:\n"
+               "  --prices=FILE   time every technique on the texts of FILE, one a line, instead of the\n"
+               "                  built-in inputs (rows technique/file)\n"
+               "  --threads       run only the threaded rows: the tape (or FILE) parsed by 1, 2, 4, 8\n"
+               "                  and all of the machine's threads at once (technique/tape/threads:N);\n"
+               "                  without it, only the one-thread rows run\n"
+               "  --pin_threads   with --threads: thread i of a row runs on the i-th processor that the\n"
+               "                  process may use (sched_setaffinity)\n"
+               "\n"
+               "Google Benchmark's options (this program defaults to --benchmark_repetitions=10\n"
+               "--benchmark_min_time=0.2 --benchmark_display_aggregates_only=true):\n";
+  benchmark::PrintDefaultHelp();
+}
+
 // Google Benchmark's counters beside the time: prices per second from the iterations, MB/s from
 // the characters of the texts parsed (without line ends). Each call of a row starts at the first
 // text and takes them in turn, wrapping around; the count is made after the timed loop has ended.
@@ -156,11 +186,48 @@ struct kept_inputs {
   std::vector<std::vector<text_range>> texts;
 };
 
+// The thread counts of the threaded rows, and whether their threads are pinned.
+struct threaded_run {
+  std::vector<unsigned> counts;  // empty: the one-thread rows
+  bool pin = false;
+};
+
+// The row of `row` on `input`: its one-thread row, or its threaded rows.
+void register_rows_of(technique const& row, std::string const& input, std::vector<text_range> const& texts,
+                      threaded_run const& threads) {
+  if (threads.counts.empty()) {
+    register_row(row, input, texts);
+  } else {
+    register_threaded_row(row, input, texts, threads.counts, threads.pin);
+  }
+}
+
+// Why a row that is not reentrant has no threaded rows but its one-thread one, written to
+// standard error before the run and kept in the JSON context.
+void say_not_reentrant(std::vector<technique> const& rows, std::string const& input, threaded_run const& threads) {
+  if (threads.counts.size() < 2) {
+    return;
+  }
+  std::string said;
+  for (technique const& row : rows) {
+    if (row.not_reentrant != nullptr) {
+      std::cerr << "No row " << row.name << '/' << input << "/threads:N for N > 1: not reentrant, "
+                << row.not_reentrant << '\n';
+      said += (said.empty() ? "" : "; ") + std::string(row.name) + ": " + row.not_reentrant;
+    }
+  }
+  if (!said.empty()) {
+    benchmark::AddCustomContext("threads_not_reentrant", said);
+  }
+}
+
 // Every row on every built-in input, and on the tape every row that reads all of it. A row that
 // cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
-// less work than the others. Why is written to standard error and kept in the JSON context.
-void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept) {
-  std::vector<benchmark_input> const inputs = make_benchmark_inputs();
+// less work than the others. Why is written to standard error and kept in the JSON context. With
+// thread counts, the threaded rows instead, on the tape alone.
+void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept, threaded_run const& threads) {
+  std::vector<benchmark_input> const inputs =
+      threads.counts.empty() ? make_benchmark_inputs() : std::vector<benchmark_input>();
   // Reserved, so that no store moves: a short text lives inside its store's string.
   kept.stores.reserve(inputs.size() + 1);
   kept.texts.reserve(inputs.size() + 1);
@@ -180,7 +247,7 @@ void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kep
   for (technique const& row : rows) {
     std::string const problem = check_row(row, kept.texts.back(), qi);
     if (problem.empty()) {
-      register_row(row, "tape", kept.texts.back());
+      register_rows_of(row, "tape", kept.texts.back(), threads);
     } else {
       std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
       left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
@@ -189,12 +256,14 @@ void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kep
   if (!left_out.empty()) {
     benchmark::AddCustomContext("tape_left_out", left_out);
   }
+  say_not_reentrant(rows, "tape", threads);
 }
 
 // Every row on the texts of the file at `path` that every row reads to the same price, after a
 // report of what each row makes of the file. False, after saying why, when there is nothing to
 // time: the file cannot be read, holds no text, or no text that all rows read alike.
-bool register_file_rows(std::vector<technique> const& rows, std::string const& path, kept_inputs& kept) {
+bool register_file_rows(std::vector<technique> const& rows, std::string const& path, kept_inputs& kept,
+                        threaded_run const& threads) {
   try {
     kept.stores.push_back(read_price_file(path));
   } catch (price_file_error const& error) {
@@ -215,8 +284,9 @@ bool register_file_rows(std::vector<technique> const& rows, std::string const& p
   benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
   kept.texts.push_back(std::move(agreement.common));
   for (technique const& row : rows) {
-    register_row(row, "file", kept.texts.back());
+    register_rows_of(row, "file", kept.texts.back(), threads);
   }
+  say_not_reentrant(rows, "file", threads);
   return true;
 }
 
@@ -225,9 +295,11 @@ bool register_file_rows(std::vector<technique> const& rows, std::string const& p
 int main(int argc, char** argv) {
   // Repetitions by default, so that every row has a median and a coefficient of variation (the
   // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
-  // repetition for compare.py's U test. --prices=FILE is ours and taken out before the library
-  // sees the arguments, which it would reject.
+  // repetition for compare.py's U test. --prices=FILE, --threads and --pin_threads are ours and
+  // taken out before the library sees the arguments, which it would reject.
   std::vector<char*> arguments(argv, argv + argc);
+  bool const threaded = take_flag(arguments, "--threads");
+  bool const pin = take_flag(arguments, "--pin_threads");
   std::optional<std::string> prices_file;
   try {
     prices_file = take_prices_option(arguments);
@@ -250,7 +322,7 @@ int main(int argc, char** argv) {
   }
   int count = static_cast<int>(arguments.size());
   arguments.push_back(nullptr);
-  benchmark::Initialize(&count, arguments.data());
+  benchmark::Initialize(&count, arguments.data(), print_help);
   if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
     return 1;
   }
@@ -268,22 +340,46 @@ int main(int argc, char** argv) {
   std::vector<technique> const rows = make_techniques(*grammar);
   technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
 
+  threaded_run threads;
+  if (threaded) {
+    // The machine's count as the library reports it; no row asks for more threads than that.
+    unsigned const hardware = std::thread::hardware_concurrency();
+    threads.counts = thread_counts(hardware);
+    threads.pin = pin && pinning_supported();
+    std::cerr << "Threaded rows with";
+    for (unsigned const n : threads.counts) {
+      std::cerr << ' ' << n;
+    }
+    std::cerr << " threads: they stop at the machine's count, std::thread::hardware_concurrency() = " << hardware
+              << (threads.pin ? "; each thread pinned to a processor of its own\n" : "; threads not pinned\n");
+    if (pin && !threads.pin) {
+      std::cerr << "--pin_threads is not supported here: threads not pinned\n";
+    }
+    benchmark::AddCustomContext("threads_hardware_concurrency", std::to_string(hardware));
+    benchmark::AddCustomContext("threads_pinned", threads.pin ? "yes" : "no");
+  } else if (pin) {
+    std::cerr << "price_companion_benchmark: --pin_threads goes with --threads\n";
+    return 1;
+  }
+
   // The registered rows refer to these until the run ends.
   kept_inputs inputs;
   if (!prices_file) {
-    register_built_in_rows(rows, inputs);
-  } else if (!register_file_rows(rows, *prices_file, inputs)) {
+    register_built_in_rows(rows, inputs, threads);
+  } else if (!register_file_rows(rows, *prices_file, inputs, threads)) {
     return 1;
   }
   std::vector<std::vector<text_range>> const& texts = inputs.texts;
 
   // What the timing loop itself costs, to show that the library's own code is not in it.
-  benchmark::RegisterBenchmark("empty_loop/sample", [&texts](benchmark::State& state) {
-    char const* text = texts.front().front().first;
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(text);
-    }
-  });
+  if (!threaded) {
+    benchmark::RegisterBenchmark("empty_loop/sample", [&texts](benchmark::State& state) {
+      char const* text = texts.front().front().first;
+      for (auto _ : state) {
+        benchmark::DoNotOptimize(text);
+      }
+    });
+  }
 
   // The first row would otherwise be measured on a cold processor: on our machines it came out
   // twice as slow as the same row measured later. Half a second of parsing first, on at most a

@@ -37,10 +37,21 @@ void each_iteration(benchmark::State& state, std::vector<text_range> const& text
   }
 }
 
+// A pass that calls `call` on each text of a thread's share in turn. `call` is a lambda, so the
+// parser's call is inlined into the loop: no function object per text.
+template <class Call>
+text_pass pass_calling(Call call) {
+  return [call](text_range const* first, text_range const* last) mutable {
+    for (; first != last; ++first) {
+      call(*first);
+    }
+  };
+}
+
 // A row whose parser takes the text as a range, as the inline Qi entries do. The parser is a
 // template argument, so that the loop calls it directly, as the driver does, not through a pointer.
 template <bool (*parse)(char const*, char const*, price&)>
-technique range_entry(char const* name) {
+technique range_entry(char const* name, char const* not_reentrant = nullptr) {
   return {name,
           [](text_range const& text) {
             outcome result;
@@ -54,7 +65,15 @@ technique range_entry(char const* name) {
               benchmark::DoNotOptimize(parsed);
               benchmark::DoNotOptimize(result);
             });
-          }};
+          },
+          [] {
+            return pass_calling([result = price(0)](text_range const& text) mutable {
+              bool const parsed = parse(text.first, text.last, result);
+              benchmark::DoNotOptimize(parsed);
+              benchmark::DoNotOptimize(result);
+            });
+          },
+          not_reentrant};
 }
 
 // A row whose parser is an object that keeps what it needs from call to call (a compiled
@@ -74,6 +93,15 @@ technique object_entry(char const* name) {
             price result = 0;
             each_iteration(state, texts, [&object, &result](text_range const& text) {
               bool const parsed = (object.*parse)(text.first, text.last, result);
+              benchmark::DoNotOptimize(parsed);
+              benchmark::DoNotOptimize(result);
+            });
+          },
+          // A new object for each thread: its own compiled pattern and match object.
+          [] {
+            auto const own = std::make_shared<Parser>();
+            return pass_calling([own, result = price(0)](text_range const& text) mutable {
+              bool const parsed = ((*own).*parse)(text.first, text.last, result);
               benchmark::DoNotOptimize(parsed);
               benchmark::DoNotOptimize(result);
             });
@@ -102,12 +130,20 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                      benchmark::DoNotOptimize(parsed);
                      benchmark::DoNotOptimize(result);
                    });
+                 },
+                 [] {
+                   return pass_calling([result = price(0)](text_range const& text) mutable {
+                     bool const parsed = parse_strtod(text.first, result);
+                     benchmark::DoNotOptimize(parsed);
+                     benchmark::DoNotOptimize(result);
+                   });
                  }});
   // Spirit: X3 inline and with rules, then the program's three Qi entries, called as the driver
   // calls them.
   all.push_back(range_entry<parse_spirit_x3>("spirit_x3"));
   all.push_back(range_entry<parse_spirit_x3_rules>("spirit_x3_rules"));
-  all.push_back(range_entry<parse_spirit_quick>("parse_spirit_quick"));
+  all.push_back(range_entry<parse_spirit_quick>(
+      "parse_spirit_quick", "its actions write the price to a variable of static storage (static_quick_price)"));
   all.push_back(range_entry<parse_spirit_quick_new>("parse_spirit_quick_new"));
   // The grammar leaves text after a price unread; here the whole text must be a price.
   all.push_back({"parse_spirit_grammar",
@@ -123,6 +159,15 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                    char const* cursor = nullptr;
                    each_iteration(state, texts, [&](text_range const& text) {
                      cursor = text.first;
+                     bool const parsed = parse_spirit_grammar(cursor, text.last, grammar, result);
+                     benchmark::DoNotOptimize(parsed);
+                     benchmark::DoNotOptimize(result);
+                   });
+                 },
+                 // Every thread shares the one grammar: it is never modified once built.
+                 [&grammar] {
+                   return pass_calling([&grammar, result = price(0)](text_range const& text) mutable {
+                     char const* cursor = text.first;
                      bool const parsed = parse_spirit_grammar(cursor, text.last, grammar, result);
                      benchmark::DoNotOptimize(parsed);
                      benchmark::DoNotOptimize(result);
@@ -150,7 +195,15 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                      price const parsed = parse_xpressive(std::string(text.first));
                      benchmark::DoNotOptimize(parsed);
                    });
-                 }});
+                 },
+                 [] {
+                   return pass_calling([](text_range const& text) {
+                     price const parsed = parse_xpressive(std::string(text.first));
+                     benchmark::DoNotOptimize(parsed);
+                   });
+                 },
+                 "every call rebinds its placeholders on, and matches into, the one match-results object "
+                 "of static storage (price_match)"});
   return all;
 }
 

@@ -23,13 +23,25 @@ struct outcome {
   price value = 0;
 };
 
+// Parses each text of [first, last) once, the parser called directly and every result through
+// benchmark::DoNotOptimize: one thread's share of a round of the threaded rows.
+using text_pass = std::function<void(text_range const* first, text_range const* last)>;
+
 // One technique of the comparison: its name, how a check calls it once on a text, and how a
 // timing loop calls it, once per iteration, on the texts in turn. Rows that take a C string rely
 // on the NUL that a text_store puts after every text.
+//
+// make_pass gives a thread what the technique allows it to have: a new parser object of its own
+// where the technique keeps state, the one grammar for the grammar entry, nothing for a function
+// that keeps none. A thread calls it itself, so that its objects come from its own memory. When
+// not_reentrant is set, it says why the technique may run on one thread at a time only: one
+// pass serves, on one thread.
 struct technique {
   char const* name;
   std::function<outcome(text_range const&)> check;
   std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
+  std::function<text_pass()> make_pass;
+  char const* not_reentrant = nullptr;
 };
 
 // Every technique of the companion, in the order of its table, family by family: the

@@ -24,6 +24,7 @@ DEPENDS_ON = {
     "bench/companion/results/run.json": COMPANION_CODE,
     "bench/companion/results/instructions.json": COMPANION_CODE + ["bench/companion/tools/count_instructions.py"],
     "bench/companion/results/prices_file.json": COMPANION_CODE,
+    "bench/companion/results/threads.json": COMPANION_CODE,
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
                                     "bench/exactness/*.cpp", "bench/exactness/*.hpp"],
     # The techniques' units and how they are compiled; the list of units and its measurer.
@@ -44,6 +45,7 @@ MEASURED_BY = {
     "docs/results/exactness.json": "cmake --build --preset release --target update_exactness_page",
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
+    "bench/companion/results/threads.json": "bench/companion/tools/regenerate_threads.sh",
 }
 # Tests sit beside the code they test; a change to one moves no figure.
 NOT_MEASURED = [":(exclude,glob)**/*_test.cpp"]

@@ -26,6 +26,7 @@ import companion_tables
 import document_blocks
 import measure_build_cost
 import results_provenance
+import threads_table
 import toolchain_tables
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
@@ -36,6 +37,7 @@ PRICES_FILE = "bench/companion/results/prices_file.json"
 TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
+THREADS = "bench/companion/results/threads.json"
 
 
 def read_json(root, path):
@@ -104,6 +106,10 @@ def build_cost_tables(root):
     return measure_build_cost.tables(read_json(root, BUILD_COST))
 
 
+def threads(root):
+    return threads_table.threads_table_markdown(read_json(root, THREADS))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -120,6 +126,7 @@ BLOCKS = [
     Block("prices file tally", COMPANION_README, [PRICES_FILE], prices_file_tally),
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
+    Block("threads table", COMPANION_README, [THREADS], threads),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),

@@ -1,0 +1,267 @@
+#!/usr/bin/python3
+"""The threaded rows of a companion run: prices per second and efficiency per thread count.
+
+Reads the JSON of `price_companion_benchmark --threads --benchmark_out=FILE`, takes for each
+row (`technique/input/threads:N`) the median over its repetitions of items_per_second (prices per
+second over all threads), and works out the efficiency rate(N) / (N * rate(1)) from those
+medians. Prints the Markdown table; with --chart draws prices per second against threads; with
+--readme writes the table between the markers of the companion README.
+
+    /usr/bin/python3 bench/companion/tools/threads_table.py bench/companion/results/threads.json \\
+        --chart bench/companion/results/threads.png --readme bench/companion/README.md
+"""
+
+import argparse
+import json
+import re
+import statistics
+import sys
+
+BEGIN = "<!-- generated: threads table begins -->"
+END = "<!-- generated: threads table ends -->"
+
+ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
+
+
+def thread_rates(run, counter="items_per_second"):
+    """{technique: {threads: [the counter of each repetition]}}, techniques in run order, and the
+    input's name. The counter is prices per second unless told."""
+    rates = {}
+    inputs = set()
+    for entry in run["benchmarks"]:
+        if entry.get("run_type", "iteration") != "iteration" or entry.get("error_occurred"):
+            continue
+        match = ROW_NAME.match(entry.get("run_name", entry["name"]))
+        if not match:
+            continue
+        inputs.add(match["input"])
+        per_count = rates.setdefault(match["technique"], {})
+        if counter in entry:
+            per_count.setdefault(int(match["threads"]), []).append(entry[counter])
+    if len(inputs) > 1:
+        raise ValueError("threaded rows of more than one input: " + ", ".join(sorted(inputs)))
+    return rates, (inputs.pop() if inputs else None)
+
+
+def medians(run, counter="items_per_second"):
+    """{technique: {threads: median of the counter}}, prices per second unless told."""
+    rates, _ = thread_rates(run, counter)
+    return {technique: {n: statistics.median(values) for n, values in per_count.items() if values}
+            for technique, per_count in rates.items()}
+
+
+def efficiency(per_count, threads):
+    """rate(N) / (N * rate(1)), or None without a one-thread row."""
+    one = per_count.get(1)
+    if not one or threads not in per_count:
+        return None
+    return per_count[threads] / (threads * one)
+
+
+def short_rate(value):
+    """Prices per second with three significant figures and a unit: 54.2 M, 812 k."""
+    for scale, unit in ((1e9, " G"), (1e6, " M"), (1e3, " k")):
+        if value >= scale:
+            return f"{value / scale:.3g}{unit}"
+    return f"{value:.3g}"
+
+
+def threads_table_markdown(run):
+    """The Markdown table of a run's threaded rows: one line a technique, one column a thread
+    count, each cell the median prices per second over all threads and, in brackets, the
+    efficiency. A technique with its one-thread row only says so in its last column."""
+    table = medians(run)
+    counts = sorted({n for per_count in table.values() for n in per_count})
+    context = run.get("context", {})
+    not_reentrant = {}
+    for part in context.get("threads_not_reentrant", "").split("; "):
+        if ": " in part:
+            name, reason = part.split(": ", 1)
+            not_reentrant[name] = reason
+    header = ["Technique"] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for technique, per_count in table.items():
+        cells = [f"`{technique}`"]
+        for n in counts:
+            if n not in per_count:
+                cells.append("not reentrant" if technique in not_reentrant else "")
+                continue
+            ratio = efficiency(per_count, n)
+            cell = short_rate(per_count[n])
+            if n > 1 and ratio is not None:
+                cell += f" ({ratio:.2f})"
+            cells.append(cell)
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n\n" + timing_note(run) + "\n\n" + processor_time_table(run, not_reentrant)
+
+
+def processor_time_table(run, not_reentrant):
+    """Processor time per price summed over the threads (median ns), and in brackets as a multiple
+    of the one-thread figure: above 1 when the threads slow each other down, whatever the load."""
+    table = medians(run, "cpu_ns_per_price")
+    if not table:
+        return ""
+    counts = sorted({n for per_count in table.values() for n in per_count})
+    header = ["Technique: processor ns per price"] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for technique, per_count in table.items():
+        cells = [f"`{technique}`"]
+        for n in counts:
+            if n not in per_count:
+                cells.append("not reentrant" if technique in not_reentrant else "")
+                continue
+            cell = f"{per_count[n]:,.0f}" if per_count[n] >= 100 else f"{per_count[n]:.3g}"
+            if n > 1 and per_count.get(1):
+                cell += f" ({per_count[n] / per_count[1]:.2f}×)"
+            cells.append(cell)
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n"
+
+
+def timing_note(run):
+    """One paragraph on how the rows were taken: the machine, the load, how far apart the
+    threads started and finished, and the shortest round."""
+    context = run.get("context", {})
+    rows = [entry for entry in run["benchmarks"]
+            if entry.get("run_type", "iteration") == "iteration" and not entry.get("error_occurred")
+            and ROW_NAME.match(entry.get("run_name", entry["name"]))]
+    seconds = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    skew = max(rows, key=lambda entry: entry.get("start_skew_us", 0))
+    shortest = min(rows, key=lambda entry: entry["real_time"] * seconds[entry["time_unit"]])
+    threaded_skews = [entry.get("start_skew_us", 0) for entry in rows
+                      if ROW_NAME.match(entry.get("run_name", entry["name"]))["threads"] != "1"]
+    load = context.get("load_avg", [])
+    repetitions = max((entry.get("repetitions", 1) for entry in rows), default=1)
+
+    def row_name(entry):
+        return entry.get("run_name", entry["name"]).replace("/manual_time", "")
+
+    parts = [
+        f"Medians of {repetitions} repetitions, taken {context.get('date', '?')[:16].replace('T', ' ')} UTC on "
+        f"{context.get('num_cpus', '?')} CPUs (\"{context.get('processor', '?')}\", "
+        f"`hardware_concurrency()` {context.get('threads_hardware_concurrency', '?')}), threads "
+        f"{'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}, load average "
+        f"{load[0]:.1f} at the start." if load else "",
+        f"The largest start skew of any repetition (the last thread's start minus the first's, the "
+        f"largest over its rounds) was {skew.get('start_skew_us', 0):,.1f} µs, in `{row_name(skew)}`;",
+        f"the median of that figure over the repetitions of more than one thread was "
+        f"{statistics.median(threaded_skews) if threaded_skews else 0:,.1f} µs. The shortest round took "
+        f"{shortest['real_time'] * seconds[shortest['time_unit']] * 1e3:.2f} ms (`{row_name(shortest)}`).",
+    ]
+    return " ".join(part for part in parts if part)
+
+
+def labelled_lines(run, label):
+    """One Markdown line a technique, for tables that set runs side by side: the label, then for
+    each thread count the prices per second, the efficiency and the processor time per price as
+    a multiple of the one-thread figure."""
+    rates = medians(run)
+    processor = medians(run, "cpu_ns_per_price")
+    lines = []
+    for technique, per_count in rates.items():
+        cells = [f"`{technique}`, {label}"]
+        for n in sorted(per_count):
+            cell = short_rate(per_count[n])
+            own = processor.get(technique, {})
+            if n > 1 and efficiency(per_count, n) is not None:
+                cell += f" ({efficiency(per_count, n):.2f}"
+                if own.get(1) and n in own:
+                    cell += f"; {own[n] / own[1]:.2f}×"
+                cell += ")"
+            cells.append(cell)
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n"
+
+
+def draw_chart(run, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    table = medians(run)
+    processor = medians(run, "cpu_ns_per_price")
+    figure, (rates_axes, efficiency_axes, processor_axes) = plt.subplots(1, 3, figsize=(18, 5.5))
+    markers = "os^vD<>phx*+"
+    for index, (technique, per_count) in enumerate(table.items()):
+        if len(per_count) < 2:
+            continue
+        counts = sorted(per_count)
+        style = dict(marker=markers[index % len(markers)], label=technique,
+                     linestyle="-" if index < 10 else "--")
+        rates_axes.plot(counts, [per_count[n] for n in counts], **style)
+        efficiency_axes.plot(counts, [efficiency(per_count, n) for n in counts], **style)
+        own = processor.get(technique, {})
+        if own.get(1):
+            processor_axes.plot([n for n in counts if n in own], [own[n] / own[1] for n in counts if n in own],
+                                **style)
+    rates_axes.set_xscale("log", base=2)
+    rates_axes.set_yscale("log")
+    rates_axes.set_xlabel("threads")
+    rates_axes.set_ylabel("prices per second, all threads (median)")
+    rates_axes.set_title("Prices per second on the tape")
+    efficiency_axes.set_xscale("log", base=2)
+    efficiency_axes.set_ylim(0, 1.2)
+    efficiency_axes.axhline(1.0, color="grey", linewidth=0.8)
+    efficiency_axes.axhline(0.7, color="grey", linewidth=0.8, linestyle=":")
+    efficiency_axes.set_xlabel("threads")
+    efficiency_axes.set_ylabel("rate(N) / (N × rate(1))")
+    efficiency_axes.set_title("Efficiency")
+    processor_axes.set_xscale("log", base=2)
+    processor_axes.set_ylim(bottom=0)
+    processor_axes.axhline(1.0, color="grey", linewidth=0.8)
+    processor_axes.set_xlabel("threads")
+    processor_axes.set_ylabel("processor time per price, × one thread's")
+    processor_axes.set_title("Processor time per price, all threads")
+    for axes in (rates_axes, efficiency_axes, processor_axes):
+        counts = sorted({n for per_count in table.values() for n in per_count})
+        axes.set_xticks(counts)
+        axes.set_xticklabels([str(n) for n in counts])
+        axes.grid(True, which="major", alpha=0.3)
+    efficiency_axes.legend(fontsize=7, loc="lower left", ncol=2)
+    context = run.get("context", {})
+    load = context.get("load_avg", [])
+    figure.suptitle(f"{context.get('date', '')[:16].replace('T', ' ')} UTC, {context.get('num_cpus', '?')} CPUs, "
+                    f"threads {'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}"
+                    + (f", load average {load[0]:.1f} at the start" if load else ""), fontsize=10)
+    figure.tight_layout()
+    figure.savefig(path, dpi=110)
+
+
+def write_into_readme(path, markdown):
+    with open(path, encoding="utf-8") as readme:
+        text = readme.read()
+    begin, end = text.find(BEGIN), text.find(END)
+    if begin < 0 or end < begin:
+        raise ValueError(f"{path} holds no {BEGIN} ... {END}")
+    text = text[: begin + len(BEGIN)] + "\n" + markdown + text[end:]
+    with open(path, "w", encoding="utf-8") as readme:
+        readme.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("run", help="JSON written by price_companion_benchmark --threads --benchmark_out=")
+    parser.add_argument("--chart", help="draw prices per second against threads into this PNG")
+    parser.add_argument("--readme", help="write the table between the markers of this README")
+    parser.add_argument("--line", metavar="LABEL",
+                        help="print instead one line a technique, labelled, with rate, efficiency and "
+                             "processor time as a multiple of one thread's")
+    arguments = parser.parse_args()
+    with open(arguments.run, encoding="utf-8") as source:
+        run = json.load(source)
+    if not medians(run):
+        sys.exit(f"{arguments.run} holds no threaded rows")
+    if arguments.line:
+        sys.stdout.write(labelled_lines(run, arguments.line))
+        return
+    markdown = threads_table_markdown(run)
+    sys.stdout.write(markdown)
+    if arguments.chart:
+        draw_chart(run, arguments.chart)
+    if arguments.readme:
+        write_into_readme(arguments.readme, markdown)
+
+
+if __name__ == "__main__":
+    main()
