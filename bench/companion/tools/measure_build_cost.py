@@ -667,6 +667,30 @@ def tables(report):
     return "\n".join(lines).rstrip() + "\n"
 
 
+def pick_table(report):
+    """The build beside the run, for the companion's "What to pick": each technique's g++ and clang
+    compile times, g++'s memory and machine code, each as a multiple of the baseline's, and the
+    shared libraries beyond those every program loads."""
+    baseline = report["baseline"]
+    lines = [f"| Technique | g++: compile s | g++: compiler MiB | g++: .text KiB | clang: compile s "
+             f"| headers' share (g++) | run-time library |",
+             "|---|---:|---:|---:|---:|---:|---|"]
+    base_libraries = {name for name, entry in report["libraries"].items() if entry.get("base")}
+    for entry in report["techniques"]:
+        gxx, clang = entry["figures"]["g++"], entry["figures"]["clang"]
+        x, y = gxx["times_baseline"] or {}, clang["times_baseline"] or {}
+        own = [name for name in gxx["libraries"] if name not in base_libraries]
+        library = ", ".join(f"`{name}` ({number(report['libraries'][name]['file_bytes'] / 1024)} KiB)"
+                            for name in own) or "–"
+        lines.append(
+            f"| {names(entry['rows'])} | {number(gxx['compile_seconds']['median'])} ({times(x.get('compile_seconds'))}) "
+            f"| {number(gxx['peak_mib'])} ({times(x.get('peak_mib'))}) "
+            f"| {number(gxx['text_bytes'] / 1024)} ({times(x.get('text_bytes'))}) "
+            f"| {number(clang['compile_seconds']['median'])} ({times(y.get('compile_seconds'))}) "
+            f"| {gxx['headers_share'] * 100:.0f}% | {library} |")
+    return "\n".join(lines) + "\n"
+
+
 def libraries_table(report):
     base = sorted(name for name, lib in report["libraries"].items() if lib["base"])
     first = report["compilers"][0]["name"]

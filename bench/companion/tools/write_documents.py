@@ -106,6 +106,10 @@ def build_cost_tables(root):
     return measure_build_cost.tables(read_json(root, BUILD_COST))
 
 
+def build_cost_pick(root):
+    return measure_build_cost.pick_table(read_json(root, BUILD_COST))
+
+
 def threads(root):
     return threads_table.threads_table_markdown(read_json(root, THREADS))
 
@@ -122,6 +126,7 @@ class Block:
 BLOCKS = [
     Block("companion key figures", COMPANION_README, [RUN, COUNTS, TOOLCHAINS], key_figures),
     Block("what to pick", COMPANION_README, [RUN, COUNTS], pick_table),
+    Block("what to pick: build", COMPANION_README, [BUILD_COST], build_cost_pick),
     Block("tape rates", COMPANION_README, [RUN], tape_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], prices_file_tally),
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
