@@ -22,34 +22,48 @@ struct answer {
 // double no longer holds every price: there Qi's and X3's real parsers, which multiply or divide
 // a rounded significand by a rounded power and are not correctly rounded, may be off by one to
 // a few units either way from std::from_chars, fast_float, strtod, lexical_cast and the regex
-// rows (correctly rounded) and from the hand-written parser (exact). Both accept, and they
-// differ by at most 1 unit plus 2^-49 of the price (a few rounding steps of 2^-53 each).
+// rows (correctly rounded) and from the hand-written parser (exact). Each rounding step errs by
+// at most 2^-53 of the value; `rounding_steps` says how many steps the two readings may take
+// between them, and they may differ by 1 unit (the rounding to a price) plus that many 2^-53 of
+// the price.
 inline bool beyond_double_precision(decimal_reading const& reading, double magnitude) {
   long long const scale = reading.exponent - static_cast<long long>(reading.fraction_digits);
   return reading.significant_digits >= 16 || scale > 22 || scale < -22 || magnitude >= 0x1p52;
 }
 
-// How far apart two readings of such a decimal may be, in units.
-inline double rounding_tolerance(double magnitude) { return 1.0 + std::ceil(std::ldexp(magnitude, -49)); }
+// Sixteen steps cover Qi's (the accumulator to a double, one or two scalings by a rounded power
+// of ten, the product with 160000) with room to spare. X3 accumulates the significand in a
+// double, a multiply and an add for every digit, each of which rounds once the digits pass 2^53:
+// its error grows with the digits (880000000000.99003...0, 301 digits, is 288 units off Qi's at
+// 1.4e17 units).
+inline double rounding_steps(bool reads_like_x3, decimal_reading const& reading) {
+  return 16.0 + (reads_like_x3 ? 2.0 * static_cast<double>(reading.significant_digits) : 0.0);
+}
 
-inline bool off_by_rounding_beyond_double_precision(decimal_reading const& reading, answer row, answer qi) {
+inline double rounding_tolerance(double magnitude, double steps) {
+  return 1.0 + std::ceil(std::ldexp(magnitude * steps, -53));
+}
+
+inline bool off_by_rounding_beyond_double_precision(decimal_reading const& reading, double steps, answer row,
+                                                    answer qi) {
   if (!reading.valid || !row.accepted || !qi.accepted) {
     return false;
   }
   double const magnitude = std::fabs(static_cast<double>(qi.value));
   double const difference = std::fabs(static_cast<double>(row.value) - static_cast<double>(qi.value));
-  return beyond_double_precision(reading, magnitude) && difference <= rounding_tolerance(magnitude);
+  return beyond_double_precision(reading, magnitude) && difference <= rounding_tolerance(magnitude, steps);
 }
 
 // The same rounding at the end of the range: a price within that tolerance of 2^63 units may
 // round to 2^63 for one reader, which then refuses it, and stay below for the other
 // (57646075230342.3488 is 2^63 - 1024 units for X3 and 2^63 for Qi).
-inline bool rounds_across_the_end_of_the_range(decimal_reading const& reading, answer row, answer qi) {
+inline bool rounds_across_the_end_of_the_range(decimal_reading const& reading, double steps, answer row,
+                                               answer qi) {
   if (!reading.valid || row.accepted == qi.accepted) {
     return false;
   }
   double const magnitude = std::fabs(static_cast<double>(row.accepted ? row.value : qi.value));
-  return beyond_double_precision(reading, magnitude) && magnitude + rounding_tolerance(magnitude) >= 0x1p63;
+  return beyond_double_precision(reading, magnitude) && magnitude + rounding_tolerance(magnitude, steps) >= 0x1p63;
 }
 
 // The hand-written parser rounds the exact decimal, halves away from zero, where the others

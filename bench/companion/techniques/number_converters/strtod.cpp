@@ -71,10 +71,10 @@ bool parse_strtod(char const* text, price& result) {
       if (!try_round_to_price(d, value)) {
         return false;
       }
-    } else if (below_half_unit::is_below_half_unit(p, end)) {
+    } else if (below_half_unit::end_of_decimal(p, end) == end && below_half_unit::is_below_half_unit(p, end)) {
       value = 0;  // an underflow (ERANGE with 0 or a subnormal): its nearest price is 0
     } else {
-      return false;  // an overflow
+      return false;  // an overflow, or a range error in nan(digits)
     }
     p = end;
   }
