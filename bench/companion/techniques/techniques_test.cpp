@@ -111,6 +111,7 @@ notation_case const shared_cases[] = {
     {"nan", std::nullopt},
     {"inf", std::nullopt},
     {"-infinity", std::nullopt},
+    {"nan(523200000000000000000000000000)", std::nullopt},  // strtod's ERANGE from the digits
     // A decimal below half a unit is a price of 0 whatever its exponent, where the converters
     // call it out of range and Qi refuses some of them (a scale below 10^-614, a zero scaled
     // above 10^308).
