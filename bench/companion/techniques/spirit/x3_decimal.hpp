@@ -49,13 +49,14 @@ struct decimal_parser : x3::parser<decimal_parser> {
   template <class Context, class RContext, class Attribute>
   bool parse(char const*& first, char const* last, Context const& context, RContext& rcontext,
              Attribute& value) const {
-    x3::skip_over(first, last, context);
-    // X3's real parser may move the position and still fail; only a success keeps it.
+    // X3's real parser skips the blanks, and may move the position and still fail: only a
+    // success keeps it.
     char const* cursor = first;
     if (real.parse(cursor, last, context, rcontext, value)) {
       first = cursor;
       return true;
     }
+    x3::skip_over(first, last, context);
     char const* const end = below_half_unit::end_of_decimal(first, last);
     if (end == first || !below_half_unit::is_below_half_unit(first, end)) {
       return false;
