@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target with clang++ and runs it for a minute on the seed corpus. A crash,
-# a sanitizer report, a disagreement between the parsers or a slow input fails the stage; the
-# input is then left in build/ci-fuzz/ as crash-* or timeout-*.
+# Builds the libFuzzer targets with clang++ and runs each on its committed seeds: price_fuzzer
+# (the four entries with each other) and field_fuzzer (every technique of the companion against
+# the inline Qi expression) for a minute each, price_file_fuzzer (the prices file's reader
+# against a model of it) for half a minute. A crash, a sanitizer report, a disagreement or a slow
+# input fails the stage; the input is then left in build/ci-fuzz/ as crash-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 scripts/install-dependencies.sh clang-14 libfuzzer-14-dev
 
 build=build/ci-fuzz
+# The companion is on: field_fuzzer and price_file_fuzzer run its techniques and its reader.
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPRICE_BUILD_FUZZERS=ON -DPRICE_BUILD_TESTS=OFF -DPRICE_BUILD_COMPANION=OFF >/dev/null
-cmake --build "$build" --target price_fuzzer
+  -DPRICE_BUILD_FUZZERS=ON -DPRICE_BUILD_TESTS=OFF -DPRICE_BUILD_COMPANION=ON >/dev/null
+cmake --build "$build" --target price_fuzzer field_fuzzer price_file_fuzzer
 
-# New inputs go to the first folder, so the committed seeds stay as they are.
-rm -rf "$build/corpus"
-mkdir -p "$build/corpus"
 cd "$build"
-# Each new input is a line of the log; only the end of it is shown.
-if ./fuzz/price_fuzzer -max_total_time=60 -max_len=512 -timeout=10 -rss_limit_mb=2048 \
-  -dict=../../fuzz/price.dict -print_final_stats=1 corpus ../../fuzz/corpus >fuzz.log 2>&1; then
-  grep -E '^(#[0-9]+[[:space:]]+DONE|stat::)' fuzz.log
-else
-  tail -n 60 fuzz.log
-  exit 1
-fi
+# run TARGET SECONDS MAX_LEN SEEDS... : new inputs go to a folder of the build's, so the
+# committed seeds stay as they are. Each new input is a line of the log; only the end is shown.
+run() {
+  local target=$1 seconds=$2 max_len=$3
+  shift 3
+  rm -rf "corpus-$target"
+  mkdir -p "corpus-$target"
+  echo "== $target: ${seconds} s, inputs up to ${max_len} bytes"
+  if ./fuzz/"$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
+    -print_final_stats=1 "corpus-$target" "$@" >"$target.log" 2>&1; then
+    grep -E '^(#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units)' "$target.log"
+  else
+    tail -n 60 "$target.log"
+    exit 1
+  fi
+}
+
+run price_fuzzer 60 512 -dict=../../fuzz/price.dict ../../fuzz/corpus
+# 1024 bytes: room for the 614 fraction digits past which Qi's and X3's real parsers change
+# their path, far below the 4 KiB from which the std_regex row refuses a text.
+run field_fuzzer 60 1024 -dict=../../fuzz/price.dict ../../fuzz/corpus ../../fuzz/field_corpus
+# Past two read blocks of 64 KiB, so that the large seeds keep their lines across the edges.
+run price_file_fuzzer 30 135000 ../../fuzz/file_corpus

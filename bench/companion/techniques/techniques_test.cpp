@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "price/regex/xpressive_price_parser.hpp"
+#include "techniques/below_half_unit.hpp"
 #include "techniques/hand_written/general_path.hpp"
 #include "techniques/hand_written/hand_written.hpp"
 #include "techniques/number_converters/number_converters.hpp"
@@ -113,6 +115,22 @@ notation_case const shared_cases[] = {
     {"nan", std::nullopt},
     {"inf", std::nullopt},
     {"-infinity", std::nullopt},
+    {"nan(523200000000000000000000000000)", std::nullopt},  // strtod's ERANGE from the digits
+    // A decimal below half a unit is a price of 0 whatever its exponent, where the converters
+    // call it out of range and Qi refuses some of them (a scale below 10^-614, a zero scaled
+    // above 10^308).
+    {"028.96E-953", 0},
+    {"647.E-955", 0},
+    {"-.122E-619", 0},
+    {"+02.0992E-600", 0},
+    {"5836.E-568", 0},
+    {"100000000000000e-999", 0},
+    {"1.5e-99999999999999999999", 0},
+    {"0.00001e-2147483648", 0},
+    {".0e58148431", 0},
+    {"0." + std::string(700, '0') + "1", 0},
+    {"1.5e99999999999999999999", std::nullopt},
+    {"1e-400", std::nullopt},  // a whole number, then text that is no price
 };
 
 TEST(BaselineParsers, ReadTheNotationsAsTheInlineQiExpression) {
@@ -256,6 +274,26 @@ TEST(BaselineParsers, HandWrittenFastPathAgreesWithTheGeneralPath) {
     price general = -1;
     ASSERT_EQ(parse_hand_written(first, last, fast), parse_hand_written_general(first, last, general)) << text;
     ASSERT_EQ(fast, general) << text;
+  }
+}
+
+// The rule above, on the number's text alone: exact at the half unit, 3.125e-6, and for
+// exponents of any size.
+TEST(BaselineParsers, BelowHalfUnitIsExact) {
+  struct decimal_case {
+    char const* text;
+    bool below;
+  };
+  decimal_case const cases[] = {
+      {"0", true},           {"-0.000e99999999999999999999", true}, {"3.1249999999999999e-6", true},
+      {"0.000003125", false}, {"-31.25e-7", false},                  {"3.125000000000001e-6", false},
+      {"3.12e-6", true},     {"4e-6", false},                       {"9.9e-7", true},
+      {"1e-99999999999999999999", true}, {"1e99999999999999999999", false}, {"1.e300", false},
+  };
+  for (decimal_case const& row : cases) {
+    char const* const last = row.text + std::strlen(row.text);
+    EXPECT_EQ(below_half_unit::end_of_decimal(row.text, last), last) << row.text;
+    EXPECT_EQ(below_half_unit::is_below_half_unit(row.text, last), row.below) << row.text;
   }
 }
 

@@ -37,22 +37,27 @@ text_store read_price_file(std::string const& path) {
   if (!file) {
     throw price_file_error(cannot_read(path, errno != 0 ? errno : ENOENT));
   }
+  std::error_code size_error;
+  auto const size = std::filesystem::file_size(path, size_error);
+  return read_price_lines(file.get(), path, price_file_block_size,
+                          size_error ? 0 : static_cast<std::size_t>(size));
+}
 
+text_store read_price_lines(std::FILE* file, std::string const& path, std::size_t block_size,
+                            std::size_t size_hint) {
   text_store texts;
   // The texts and their NULs take at most the file's size and one NUL for a last line without
   // an LF: the buffer is sized once, not moved as it grows.
-  std::error_code size_error;
-  auto const size = std::filesystem::file_size(path, size_error);
-  if (!size_error) {
-    texts.reserve(0, static_cast<std::size_t>(size) + 1);
+  if (size_hint != 0) {
+    texts.reserve(0, size_hint + 1);
   }
 
   // Read in blocks; a line that runs past a block's end waits in `pending` for the rest.
-  std::string block(1 << 16, '\0');
+  std::string block(block_size != 0 ? block_size : 1, '\0');
   std::string pending;
   errno = 0;
   for (;;) {
-    std::size_t const got = std::fread(block.data(), 1, block.size(), file.get());
+    std::size_t const got = std::fread(block.data(), 1, block.size(), file);
     std::string_view rest(block.data(), got);
     for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
       if (pending.empty()) {
@@ -69,7 +74,7 @@ text_store read_price_file(std::string const& path) {
       break;
     }
   }
-  if (std::ferror(file.get())) {
+  if (std::ferror(file)) {
     throw price_file_error(cannot_read(path, errno != 0 ? errno : EIO));
   }
   add_line(texts, pending, false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +19,16 @@ class price_file_error : public std::runtime_error {
 // none). Empty lines are skipped; any other line is a text, whatever it holds. Throws
 // price_file_error when the file cannot be opened or read, or holds no text.
 text_store read_price_file(std::string const& path);
+
+// The bytes read_price_file reads at a time; a line may run across any number of blocks.
+constexpr std::size_t price_file_block_size = std::size_t{1} << 16;
+
+// What read_price_file does once the file is open: reads `file` to its end in blocks of
+// `block_size` bytes (0 reads as 1) and splits it into texts. `path` names the file in an error;
+// `size_hint` is the file's size if known, to size the buffer once (0: unknown). Does not close
+// the file.
+text_store read_price_lines(std::FILE* file, std::string const& path, std::size_t block_size,
+                            std::size_t size_hint);
 
 // Takes `--prices=FILE` out of `arguments` (the program's argv, without its terminating null) and
 // returns FILE, or nothing when the option is absent. Throws price_file_error for `--prices`

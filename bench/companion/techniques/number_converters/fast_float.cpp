@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "price/round_to_price.hpp"
+#include "techniques/below_half_unit.hpp"
 #include "techniques/number_converters/notation_split.hpp"
 
 namespace {
@@ -17,8 +18,15 @@ struct fast_float_numbers {
 
   static bool decimal(char const*& p, char const* last, price& value) {
     double d = 0.0;
-    auto const [end, error] = fast_float::from_chars(notation_split::after_plus(p, last), last, d);
-    if (error != std::errc() || !try_round_to_price(d, value)) {
+    char const* const number = notation_split::after_plus(p, last);
+    auto const [end, error] = fast_float::from_chars(number, last, d);
+    if (error == std::errc()) {
+      if (!try_round_to_price(d, value)) {
+        return false;
+      }
+    } else if (error == std::errc::result_out_of_range && below_half_unit::is_below_half_unit(number, end)) {
+      value = 0;  // too small for a double: its nearest price is 0
+    } else {
       return false;
     }
     p = end;

@@ -4,7 +4,9 @@
 
 // The rows that leave the numbers to a library's converter. Each reads the notations as the
 // inline Qi expression does (see techniques.hpp) and returns true and stores the price only when
-// the whole text is a price. None of them throws or keeps state between calls.
+// the whole text is a price; a decimal that the converter calls out of range is a price of 0 when
+// it lies below half a unit (below_half_unit.hpp) and no price otherwise. None of them throws or
+// keeps state between calls.
 
 // Numbers read by std::from_chars; a decimal goes through round_to_price.
 bool parse_from_chars(char const* first, char const* last, price& result);

@@ -5,6 +5,7 @@
 
 #include "price/checked_arithmetic.hpp"
 #include "price/round_to_price.hpp"
+#include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
 
 namespace {
@@ -63,9 +64,17 @@ bool parse_strtod(char const* text, price& result) {
     char* end = nullptr;
     errno = 0;
     double const d = std::strtod(p, &end);
-    // A range error, underflow included, is refused as std::from_chars refuses it.
-    if (end == p || errno == ERANGE || !try_round_to_price(d, value)) {
+    if (end == p) {
       return false;
+    }
+    if (errno != ERANGE) {
+      if (!try_round_to_price(d, value)) {
+        return false;
+      }
+    } else if (below_half_unit::end_of_decimal(p, end) == end && below_half_unit::is_below_half_unit(p, end)) {
+      value = 0;  // an underflow (ERANGE with 0 or a subnormal): its nearest price is 0
+    } else {
+      return false;  // an overflow, or a range error in nan(digits)
     }
     p = end;
   }

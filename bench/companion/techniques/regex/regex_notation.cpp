@@ -5,6 +5,7 @@
 
 #include "price/checked_arithmetic.hpp"
 #include "price/round_to_price.hpp"
+#include "techniques/below_half_unit.hpp"
 
 char const notation_pattern[] =
     "[ \\t]*"
@@ -30,8 +31,16 @@ bool read_integer(std::string_view text, price& value) {
 bool read_decimal(std::string_view text, price& value) {
   char const* const last = text.data() + text.size();
   double d = 0.0;
-  auto const [end, error] = std::from_chars(after_plus(text), last, d);
-  return error == std::errc() && end == last && try_round_to_price(d, value);
+  char const* const number = after_plus(text);
+  auto const [end, error] = std::from_chars(number, last, d);
+  if (end != last) {
+    return false;
+  }
+  if (error == std::errc::result_out_of_range && below_half_unit::is_below_half_unit(number, end)) {
+    value = 0;  // too small for a double: its nearest price is 0
+    return true;
+  }
+  return error == std::errc() && try_round_to_price(d, value);
 }
 
 bool whole_price(std::string_view whole, price& value) {

@@ -31,7 +31,8 @@ struct notation_captures {
 };
 
 // The price of a text whose groups are `captures`, its numbers read with std::from_chars and the
-// decimal rounded with try_round_to_price. False when no price holds it: a product beyond 64
+// decimal rounded with try_round_to_price (a decimal too small for a double is 0 when below half a
+// unit, below_half_unit.hpp). False when no price holds it: a product beyond 64
 // bits, a zero denominator, a decimal out of range, and a decimal without a point whose digits
 // alone make a price (Qi reads those as a whole number and then fails on the exponent: 42e5).
 bool price_from_captures(notation_captures const& captures, price& result);

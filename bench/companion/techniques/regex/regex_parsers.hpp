@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "price/price.hpp"
@@ -14,9 +15,14 @@
 // The engine's own types stay in each parser's source file, so that this header needs none of
 // their headers.
 
-// std::regex, ECMAScript syntax, matched with std::regex_match.
+// std::regex, ECMAScript syntax, matched with std::regex_match. libstdc++'s executor recurses
+// once per character of the text and overflows an 8 MiB stack at about 32 KiB of digits or
+// blanks, so a text longer than longest_text is refused unmatched: no price is that long but
+// for leading zeros or blanks.
 class std_regex_parser {
  public:
+  static constexpr std::size_t longest_text = 4096;
+
   std_regex_parser();
   ~std_regex_parser();
   bool operator()(char const* first, char const* last, price& result);

@@ -25,6 +25,9 @@ std_regex_parser::~std_regex_parser() = default;
 #endif
 
 bool std_regex_parser::operator()(char const* first, char const* last, price& result) {
+  if (static_cast<std::size_t>(last - first) > longest_text) {
+    return false;
+  }
   std::cmatch& match = engine_->match;
   if (!std::regex_match(first, last, match, engine_->pattern)) {
     return false;

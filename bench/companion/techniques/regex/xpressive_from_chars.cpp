@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "techniques/below_half_unit.hpp"
 
 namespace {
 
@@ -32,6 +33,24 @@ Number convert(sub_match const& text) {
   Number value{};
   auto const [end, error] = std::from_chars(text.first, text.second, value);
   if (error != std::errc() || end != text.second) {
+    throw not_a_price();
+  }
+  return value;
+}
+
+// The entry's lexical_cast reads a decimal too small for a double as 0 (a fraction of more than
+// 323 digits: the entry's exponent has no sign); std::from_chars calls it out of range.
+template <>
+double convert<double>(sub_match const& text) {
+  double value = 0.0;
+  auto const [end, error] = std::from_chars(text.first, text.second, value);
+  if (end != text.second) {
+    throw not_a_price();
+  }
+  if (error == std::errc::result_out_of_range && below_half_unit::is_below_half_unit(text.first, text.second)) {
+    return 0.0;
+  }
+  if (error != std::errc()) {
     throw not_a_price();
   }
   return value;

@@ -4,6 +4,7 @@
 #include "price/checked_arithmetic.hpp"
 #include "price/round_to_price.hpp"
 #include "techniques/spirit/spirit_x3.hpp"
+#include "techniques/spirit/x3_decimal.hpp"
 
 // The inline Qi expression in X3: the actions are lambdas on a local, and a result no price can
 // hold (or a zero denominator) fails the number instead of computing it.
@@ -28,7 +29,7 @@ bool parse_spirit_x3(char const* first, char const* last, price& result) {
   bool const matched = x3::phrase_parse(
       cursor, last,
       (x3::long_long[whole] >> !x3::lit('.') >> -((x3::long_long >> '/' >> x3::long_long)[fraction])) |
-          x3::double_[decimal],
+          x3_decimal::decimal[decimal],
       x3::blank);
   if (!matched || cursor != last) {
     return false;

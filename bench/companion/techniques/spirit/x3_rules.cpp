@@ -4,6 +4,7 @@
 #include "price/checked_arithmetic.hpp"
 #include "price/round_to_price.hpp"
 #include "techniques/spirit/spirit_x3.hpp"
+#include "techniques/spirit/x3_decimal.hpp"
 
 // The program's Qi grammar in X3: the same four rules (price_grammar.cpp), each with a price
 // for its attribute, which the actions write through _val. A result no price can hold, or a
@@ -36,7 +37,7 @@ auto const round_decimal = [](auto& context) {
 auto const start_def = whole_price | decimal_price;
 auto const whole_price_def = x3::long_long[scale_whole_number] >> !x3::lit('.') >> -(fraction[add_price]);
 auto const fraction_def = (x3::long_long >> '/' >> x3::long_long)[scale_fraction];
-auto const decimal_price_def = x3::double_[round_decimal];
+auto const decimal_price_def = x3_decimal::decimal[round_decimal];
 
 BOOST_SPIRIT_DEFINE(start, whole_price, fraction, decimal_price)
 

@@ -1,0 +1,158 @@
+// Feeds every input to every technique of the companion (make_techniques, each row's check) and
+// holds each to the inline Qi expression, parse_spirit_quick_new: the same acceptance and the same
+// price, except where a documented difference (documented_differences.hpp) allows another answer.
+// The Xpressive rows read the regex entry's notations and are held to the entry itself,
+// try_parse_xpressive. Any other difference aborts with the technique, the text and both answers.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decimal_reading.hpp"
+#include "documented_differences.hpp"
+#include "price/expression/quick_price_parsers.hpp"
+#include "price/regex/xpressive_price_parser.hpp"
+#include "techniques/regex/regex_parsers.hpp"
+#include "techniques/techniques.hpp"
+#include "workloads/text_store.hpp"
+
+namespace {
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a.value) : "no price"; }
+
+[[noreturn]] void fail(char const* technique, char const* reference, std::string_view text, answer row,
+                       answer expected) {
+  std::fprintf(stderr,
+               "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
+               technique, reference, text.size(), escaped(text).c_str(), technique, describe(row).c_str(),
+               reference, describe(expected).c_str());
+  std::abort();
+}
+
+answer qi_answer(std::string_view text) {
+  answer a;
+  a.accepted = parse_spirit_quick_new(text.data(), text.data() + text.size(), a.value);
+  return a;
+}
+
+// The regex entry's answer; a throw (a number its conversion refuses, a price out of range) is no
+// price, as the Xpressive rows refuse those texts.
+answer regex_entry_answer(std::string_view text) {
+  answer a;
+  try {
+    a.accepted = try_parse_xpressive(std::string(text), a.value);
+  } catch (std::exception const&) {
+    a = answer{};
+  }
+  return a;
+}
+
+bool is_xpressive_row(std::string_view name) {
+  return name == "xpressive_from_chars" || name == "xpressive_match_per_call" || name == "parse_xpressive";
+}
+
+// strtod and the regex entry's row read a C string (the entry's row builds its std::string from
+// one): they see the text up to its first NUL, and are held to the reference on that much.
+bool reads_a_c_string(std::string_view name) { return name == "strtod" || name == "parse_xpressive"; }
+
+// std::regex's executor recurses once per character; the row refuses texts longer than it can
+// match without overflowing the stack.
+bool std_regex_refuses_a_long_text(std::string_view name, std::string_view text, answer row) {
+  return name == "std_regex" && text.size() > std_regex_parser::longest_text && !row.accepted;
+}
+
+struct references {
+  std::string_view text;
+  decimal_reading reading;
+  answer qi;
+  answer regex_entry;
+};
+
+references references_for(std::string_view text) {
+  return {text, read_decimal(text), qi_answer(text), regex_entry_answer(text)};
+}
+
+bool same(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted || a.value == b.value); }
+
+bool reads_like_x3(std::string_view name) { return name == "spirit_x3" || name == "spirit_x3_rules"; }
+
+bool allowed_against_qi(std::string_view name, references const& ref, answer row) {
+  double const steps = rounding_steps(reads_like_x3(name), ref.reading);
+  if (off_by_rounding_beyond_double_precision(ref.reading, steps, row, ref.qi) ||
+      rounds_across_the_end_of_the_range(ref.reading, steps, row, ref.qi)) {
+    return true;
+  }
+  if (name == "hand_written" && hand_written_rounds_the_exact_half(ref.reading, row, ref.qi)) {
+    return true;
+  }
+  if (reads_like_x3(name) && x3_accumulator_overflows(ref.reading, row, ref.qi)) {
+    return true;
+  }
+  return qi_refuses_a_scale_out_of_its_reach(ref.reading, row, ref.qi);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
+  static price_grammar const grammar;
+  static std::vector<technique> const techniques = make_techniques(grammar);
+
+  std::string_view const text(reinterpret_cast<char const*>(data), size);
+  text_store store;
+  store.add(text);
+  text_range const range = store.ranges().front();
+
+  references const whole = references_for(text);
+  std::size_t const nul = text.find('\0');
+  bool const has_nul = nul != std::string_view::npos;
+  references const before_nul = has_nul ? references_for(text.substr(0, nul)) : whole;
+
+  for (technique const& row : techniques) {
+    std::string_view const name = row.name;
+    answer mine;
+    try {
+      outcome const got = row.check(range);
+      mine = {got.accepted, got.value};
+    } catch (std::exception const& e) {
+      // Only the regex entry throws, for what it documents; the other rows throw nothing.
+      if (name != "parse_xpressive") {
+        std::fprintf(stderr, "field_fuzzer: %s threw \"%s\" on \"%s\"\n", row.name, e.what(),
+                     escaped(text).c_str());
+        std::abort();
+      }
+    }
+    references const& ref = reads_a_c_string(name) ? before_nul : whole;
+    if (is_xpressive_row(name)) {
+      if (!same(mine, ref.regex_entry)) {
+        fail(row.name, "try_parse_xpressive", ref.text, mine, ref.regex_entry);
+      }
+      continue;
+    }
+    if (same(mine, ref.qi) || std_regex_refuses_a_long_text(name, ref.text, mine) ||
+        allowed_against_qi(name, ref, mine)) {
+      continue;
+    }
+    fail(row.name, "parse_spirit_quick_new", ref.text, mine, ref.qi);
+  }
+  return 0;
+}
