@@ -47,32 +47,38 @@ def companion_claims(results, toolchains):
               for t in toolchains["toolchains"] if t["name"] == "gcc-O3" for row in t["loops"]}
 
     return [
-        ("a hand-written split with `std::from_chars` or fast_float ... comes close to the hand-written "
-         "parser on the mix", within([r for t in splits for r in ratios(t, REFERENCE, ["mix"])], 1, 1.5)),
-        ("is about as fast on whole and mixed numbers",
-         within([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed)], 0.75, 1.25)),
+        ("the hand-written parser is the limit on every input",
+         all(get(REFERENCE, n, key) < get(t, n, key) for t in results.techniques if t != REFERENCE
+             for n in timed for key in ("median", "instructions"))),
+        ("A hand-written split with `std::from_chars` or fast_float ... takes two to two and a half times its "
+         "time on the mix", within([r for t in splits for r in ratios(t, REFERENCE, ["mix"])], 1.8, 2.7)),
+        ("somewhat more on whole and mixed numbers",
+         within([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed)], 1.02, 1.7)),
+        ("and two and a half times or more on decimals",
+         within([r for t in splits for r in ratios(t, REFERENCE, decimals)], 2.4, 6)),
         ("The hand-written parser gains most on short decimals",
          max(split_gain, key=split_gain.get) in ("sample", "negative_decimal")),
         ("fast_float takes a tenth or so fewer instructions than libstdc++'s `from_chars` on the decimals",
          within(ratios("fast_float", "from_chars", decimals, "instructions"), 0.8, 0.95)),
-        ("`strtod` costs a few times the hand-written parser", within(ratios("strtod", REFERENCE, timed), 1.5, 10)),
+        ("`strtod` costs from a few times to over ten times the hand-written parser",
+         within(ratios("strtod", REFERENCE, timed), 1.5, 20) and max(ratios("strtod", REFERENCE, timed)) > 10),
         ("`lexical_cast` on a range costs tens of times as much on decimals, with an allocation each",
          within(ratios("lexical_cast_range", REFERENCE, decimals), 10, 100)
          and all(get("lexical_cast_range", name, "allocations") >= 1 for name in decimals)),
-        ("and a few times as much on whole and mixed numbers",
-         within(ratios("lexical_cast_range", REFERENCE, whole_and_mixed), 1.5, 10)),
-        ("Spirit costs one to a few times the hand-written parser and allocates nothing",
-         within([r for t in spirit for r in ratios(t, REFERENCE, timed)], 0.9, 5)
+        ("and several times as much on whole and mixed numbers",
+         within(ratios("lexical_cast_range", REFERENCE, whole_and_mixed), 3, 10)),
+        ("Spirit costs one and a half to five or so times the hand-written parser and allocates nothing",
+         within([r for t in spirit for r in ratios(t, REFERENCE, timed)], 1.2, 6)
          and all(get(t, name, "allocations") == 0 for t in spirit for name in timed)),
-        ("In X3 the grammar is free: the four named rules take the instructions of the inline expression "
-         "on every input, to within one or so",
-         all(abs(get("spirit_x3_rules", n, "instructions") - get("spirit_x3", n, "instructions")) <= 3 for n in timed)),
+        ("In X3 the grammar is free: the four named rules take no more instructions than the inline expression "
+         "on any input",
+         all(get("spirit_x3_rules", n, "instructions") - get("spirit_x3", n, "instructions") <= 3 for n in timed)),
         ("In Qi ... the grammar takes about a hundred instructions per parse more than the inline expression",
          all(50 <= get("parse_spirit_grammar", n, "instructions") - get(q, n, "instructions") <= 200
              for q in ("parse_spirit_quick", "parse_spirit_quick_new") for n in timed)),
-        ("X3 inline beats Qi inline on the short decimals and loses on the long one",
-         all(get("spirit_x3", n) < get("parse_spirit_quick_new", n) for n in ("sample", "negative_decimal"))
-         and get("spirit_x3", "long_decimal") > get("parse_spirit_quick_new", "long_decimal")),
+        ("X3 inline is faster than Qi inline on the short decimals and no slower on any input",
+         all(get("spirit_x3", n) < 0.92 * get("parse_spirit_quick_new", n) for n in ("sample", "negative_decimal"))
+         and all(get("spirit_x3", n) <= 1.03 * get("parse_spirit_quick_new", n) for n in timed)),
         ("PCRE2 with its JIT is by far the fastest engine ..., with no allocation",
          by_mix[0] == "pcre2_jit" and get(by_mix[0], "mix") * 2 < get(by_mix[1], "mix")
          and all(get("pcre2_jit", n, "allocations") == 0 for n in timed)),
@@ -102,10 +108,9 @@ def companion_claims(results, toolchains):
          results.empty_loop * mhz / 1000 < 1),
         ("The program's own ten-million-call loops take about as long per call as the rows here",
          within([ns / get(entry, "sample") for entry, ns in driver.items()], 0.8, 1.25)),
-        ("a similar rate of instructions a nanosecond for the parsers without a regex engine or a stream on a "
-         "single text, and a lower one on the mix",
-         max(plain_single) < 1.6 * min(plain_single)
-         and max(r for t in plain for r in rate(t, ["mix"])) < min(plain_single)),
+        ("the parsers without a regex engine or a stream running fewer instructions a nanosecond on the mix ... "
+         "than on a single text",
+         all(rate(t, ["mix"])[0] < min(rate(t, SINGLE_INPUTS)) for t in plain)),
         ("`lexical_cast` on a range runs slower per instruction",
          max(rate("lexical_cast_range", SINGLE_INPUTS)) < min(plain_single)),
         ("PCRE2's JIT code runs about as fast per instruction as the plain parsers",
@@ -116,13 +121,13 @@ def companion_claims(results, toolchains):
         ("[Boost.Regex] takes fewer instructions than `std::regex` on every input and yet more time on most of them",
          all(get("boost_regex", n, "instructions") < get("std_regex", n, "instructions") for n in timed)
          and sum(get("boost_regex", n) > get("std_regex", n) for n in timed) > len(timed) / 2),
-        ("The mix costs more than the average of the single inputs, for the hand-written parser about twice, "
-         "for inline Qi about half as much again",
-         1.7 <= mix_over_single(REFERENCE) <= 2.3 and 1.3 <= mix_over_single("parse_spirit_quick_new") <= 1.7),
-        ("`std::from_chars` and fast_float take fewer instructions on whole numbers and on the mixed number",
-         all(r < 1 for t in splits for r in ratios(t, REFERENCE, whole_and_mixed, "instructions"))),
-        ("On `42.5` they take nearly twice as many",
-         within([r for t in splits for r in ratios(t, REFERENCE, ["sample"], "instructions")], 1.5, 2.1)),
+        ("The mix costs more than the average of the single inputs, for the hand-written parser and for inline Qi "
+         "about half as much again",
+         1.3 <= mix_over_single(REFERENCE) <= 1.7 and 1.3 <= mix_over_single("parse_spirit_quick_new") <= 1.7),
+        ("Now they take more on every input",
+         all(r > 1 for t in splits for r in ratios(t, REFERENCE, timed, "instructions"))),
+        ("on `42.5` about three times as many",
+         within([r for t in splits for r in ratios(t, REFERENCE, ["sample"], "instructions")], 2.5, 3.6)),
         ("The two inline Qi entries cost the same, to within a few instructions",
          all(abs(get("parse_spirit_quick", n, "instructions") - get("parse_spirit_quick_new", n, "instructions")) <= 10
              for n in timed)),
@@ -139,6 +144,38 @@ def companion_claims(results, toolchains):
                                                                              "allocations") >= 1
          and 100 <= get("lexical_cast_range", "whole", "instructions") < 1000
          and get("lexical_cast_range", "whole", "allocations") == 0),
+    ]
+
+
+def build_claims(build_cost):
+    """The companion's "What to pick" on what each technique costs to build (g++'s figures)."""
+    gxx = {t["name"]: t["figures"]["g++"] for t in build_cost["techniques"]}
+
+    def seconds(name):
+        return gxx[name]["compile_seconds"]["median"]
+
+    cheap = ["hand_written", "strtod", "from_chars", "pcre2_jit", "re2"]
+    qi = ["parse_spirit_quick", "parse_spirit_grammar"]
+    x3 = ["spirit_x3", "spirit_x3_rules"]
+    regex = ["std_regex", "boost_regex", "xpressive_from_chars", "parse_xpressive"]
+    slowest = sorted(gxx, key=seconds)[-3:]
+    return [
+        ("the hand-written parser, `strtod`, `from_chars` and the two engines that come compiled (PCRE2, RE2) "
+         "cost least: well under half a second and under a hundred MiB each",
+         all(seconds(t) < 0.5 and gxx[t]["peak_mib"] < 100 for t in cheap)
+         and max(seconds(t) for t in cheap) < min(seconds(t) for t in gxx if t not in cheap)),
+        ("X3 takes about four times `from_chars`'s time and over three times its memory",
+         all(3.2 <= seconds(t) / seconds("from_chars") <= 4.8 and gxx[t]["peak_mib"] > 3 * gxx["from_chars"]["peak_mib"]
+             for t in x3)),
+        ("Qi more than twice X3's time again, and most of either is the headers",
+         min(seconds(t) for t in qi) > 2 * max(seconds(t) for t in x3)
+         and all(gxx[t]["headers_share"] > 0.5 for t in qi + x3)),
+        ("Boost.Regex and Xpressive take the longest of all, and the three header-only regex engines bring the "
+         "most machine code",
+         set(slowest) == {"boost_regex", "xpressive_from_chars", "parse_xpressive"}
+         and set(sorted(gxx, key=lambda t: gxx[t]["text_bytes"])[-4:]) == set(regex)),
+        ("for `std::regex` and Boost.Regex the headers are a small part of it",
+         all(gxx[t]["headers_share"] < 0.25 for t in ("std_regex", "boost_regex"))),
     ]
 
 

@@ -153,6 +153,7 @@ class Claims:
 CLAIMS = [
     Claims(COMPANION_README, [RUN, COUNTS, TOOLCHAINS],
            lambda root: companion_claims.companion_claims(companion(root), read_json(root, TOOLCHAINS))),
+    Claims(COMPANION_README, [BUILD_COST], lambda root: companion_claims.build_claims(read_json(root, BUILD_COST))),
     Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
     Claims("docs/windows.md", [TOOLCHAINS], lambda root: companion_claims.wine_claims(read_json(root, TOOLCHAINS))),
 ]
