@@ -79,6 +79,8 @@ def companion_claims(results, toolchains):
         ("X3 inline is faster than Qi inline on the short decimals and no slower on any input",
          all(get("spirit_x3", n) < 0.92 * get("parse_spirit_quick_new", n) for n in ("sample", "negative_decimal"))
          and all(get("spirit_x3", n) <= 1.03 * get("parse_spirit_quick_new", n) for n in timed)),
+        ("PCRE2 with its JIT is by far the fastest engine, several times the hand-written parser on the mix",
+         3 <= ratios("pcre2_jit", REFERENCE, ["mix"])[0] <= 12),
         ("PCRE2 with its JIT is by far the fastest engine ..., with no allocation",
          by_mix[0] == "pcre2_jit" and get(by_mix[0], "mix") * 2 < get(by_mix[1], "mix")
          and all(get("pcre2_jit", n, "allocations") == 0 for n in timed)),
