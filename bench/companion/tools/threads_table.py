@@ -4,11 +4,11 @@
 Reads the JSON of `price_companion_benchmark --threads --benchmark_out=FILE`, takes for each
 row (`technique/input/threads:N`) the median over its repetitions of items_per_second (prices per
 second over all threads), and works out the efficiency rate(N) / (N * rate(1)) from those
-medians. Prints the Markdown table; with --chart draws prices per second against threads; with
---readme writes the table between the markers of the companion README.
+medians. Prints the Markdown table; with --chart draws prices per second against threads. The
+README's copy of the table is written by write_documents.py, from threads_table_markdown.
 
     /usr/bin/python3 bench/companion/tools/threads_table.py bench/companion/results/threads.json \\
-        --chart bench/companion/results/threads.png --readme bench/companion/README.md
+        --chart bench/companion/results/threads.png
 """
 
 import argparse
@@ -16,9 +16,6 @@ import json
 import re
 import statistics
 import sys
-
-BEGIN = "<!-- generated: threads table begins -->"
-END = "<!-- generated: threads table ends -->"
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 
@@ -66,33 +63,39 @@ def short_rate(value):
     return f"{value:.3g}"
 
 
-def threads_table_markdown(run):
-    """The Markdown table of a run's threaded rows: one line a technique, one column a thread
-    count, each cell the median prices per second over all threads and, in brackets, the
-    efficiency. A technique with its one-thread row only says so in its last column."""
-    table = medians(run)
+def per_thread_table(table, first_header, not_reentrant, cell):
+    """Markdown of {technique: {threads: value}}: one line a technique, one column a thread count,
+    each cell cell(per_count, n); a technique with its one-thread row only says so."""
     counts = sorted({n for per_count in table.values() for n in per_count})
-    context = run.get("context", {})
-    not_reentrant = {}
-    for part in context.get("threads_not_reentrant", "").split("; "):
-        if ": " in part:
-            name, reason = part.split(": ", 1)
-            not_reentrant[name] = reason
-    header = ["Technique"] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
+    header = [first_header] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for technique, per_count in table.items():
         cells = [f"`{technique}`"]
         for n in counts:
             if n not in per_count:
                 cells.append("not reentrant" if technique in not_reentrant else "")
-                continue
-            ratio = efficiency(per_count, n)
-            cell = short_rate(per_count[n])
-            if n > 1 and ratio is not None:
-                cell += f" ({ratio:.2f})"
-            cells.append(cell)
+            else:
+                cells.append(cell(per_count, n))
         lines.append("| " + " | ".join(cells) + " |")
-    return "\n".join(lines) + "\n\n" + timing_note(run) + "\n\n" + processor_time_table(run, not_reentrant)
+    return "\n".join(lines)
+
+
+def threads_table_markdown(run):
+    """The Markdown table of a run's threaded rows: each cell the median prices per second over
+    all threads and, in brackets, the efficiency; then the note on the run and the table of
+    processor time."""
+    not_reentrant = {}
+    for part in run.get("context", {}).get("threads_not_reentrant", "").split("; "):
+        if ": " in part:
+            name, reason = part.split(": ", 1)
+            not_reentrant[name] = reason
+
+    def rate_cell(per_count, n):
+        ratio = efficiency(per_count, n)
+        return short_rate(per_count[n]) + (f" ({ratio:.2f})" if n > 1 and ratio is not None else "")
+
+    rates = per_thread_table(medians(run), "Technique", not_reentrant, rate_cell)
+    return rates + "\n\n" + timing_note(run) + "\n\n" + processor_time_table(run, not_reentrant)
 
 
 def processor_time_table(run, not_reentrant):
@@ -101,21 +104,13 @@ def processor_time_table(run, not_reentrant):
     table = medians(run, "cpu_ns_per_price")
     if not table:
         return ""
-    counts = sorted({n for per_count in table.values() for n in per_count})
-    header = ["Technique: processor ns per price"] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
-    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
-    for technique, per_count in table.items():
-        cells = [f"`{technique}`"]
-        for n in counts:
-            if n not in per_count:
-                cells.append("not reentrant" if technique in not_reentrant else "")
-                continue
-            cell = f"{per_count[n]:,.0f}" if per_count[n] >= 100 else f"{per_count[n]:.3g}"
-            if n > 1 and per_count.get(1):
-                cell += f" ({per_count[n] / per_count[1]:.2f}×)"
-            cells.append(cell)
-        lines.append("| " + " | ".join(cells) + " |")
-    return "\n".join(lines) + "\n"
+
+    def time_cell(per_count, n):
+        value = per_count[n]
+        shown = f"{value:,.0f}" if value >= 100 else f"{value:.3g}"
+        return shown + (f" ({value / per_count[1]:.2f}×)" if n > 1 and per_count.get(1) else "")
+
+    return per_thread_table(table, "Technique: processor ns per price", not_reentrant, time_cell) + "\n"
 
 
 def timing_note(run):
@@ -228,22 +223,10 @@ def draw_chart(run, path):
     figure.savefig(path, dpi=110)
 
 
-def write_into_readme(path, markdown):
-    with open(path, encoding="utf-8") as readme:
-        text = readme.read()
-    begin, end = text.find(BEGIN), text.find(END)
-    if begin < 0 or end < begin:
-        raise ValueError(f"{path} holds no {BEGIN} ... {END}")
-    text = text[: begin + len(BEGIN)] + "\n" + markdown + text[end:]
-    with open(path, "w", encoding="utf-8") as readme:
-        readme.write(text)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("run", help="JSON written by price_companion_benchmark --threads --benchmark_out=")
     parser.add_argument("--chart", help="draw prices per second against threads into this PNG")
-    parser.add_argument("--readme", help="write the table between the markers of this README")
     parser.add_argument("--line", metavar="LABEL",
                         help="print instead one line a technique, labelled, with rate, efficiency and "
                              "processor time as a multiple of one thread's")
@@ -259,8 +242,6 @@ def main():
     sys.stdout.write(markdown)
     if arguments.chart:
         draw_chart(run, arguments.chart)
-    if arguments.readme:
-        write_into_readme(arguments.readme, markdown)
 
 
 if __name__ == "__main__":
