@@ -6,16 +6,12 @@
 
 #include "decimal_reading.hpp"
 #include "price/price.hpp"
+#include "techniques/answer.hpp"
 
 // The differences from the inline Qi expression that the companion's techniques document
 // (bench/companion/README.md, the techniques' headers). Each is a narrow rule: the field fuzzer
 // lets a technique differ from parse_spirit_quick_new only where one of these holds, and fails on
 // any other difference. "Both" is the technique and Qi; a price is in units of 1/160000.
-
-struct answer {
-  bool accepted = false;
-  price value = 0;
-};
 
 // Doubles round. From 16 significant digits on the significand no longer fits a double's 53
 // bits, beyond 10^22 the power of ten that scales it is no longer exact, and from 2^52 units on a

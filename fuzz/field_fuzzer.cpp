@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string_view const name = row.name;
     answer mine;
     try {
-      outcome const got = row.check(range);
+      answer const got = row.parse(range);
       mine = {got.accepted, got.value};
     } catch (std::exception const& e) {
       // Only the regex entry throws, for what it documents; the other rows throw nothing.

@@ -27,7 +27,7 @@ price magnitude_of(price value) { return value < 0 ? -value : value; }
 // Whether `row` turns `text` into `exact`; if not, `wrong` says what it made of it instead.
 bool is_exact(technique const& row, text_range const& text, price exact, wrong_text& wrong) {
   try {
-    outcome const result = row.check(text);
+    answer const result = row.parse(text);
     if (result.accepted && result.value == exact) {
       return true;
     }

@@ -51,9 +51,9 @@ qi_prices agreed_qi_prices(std::vector<technique> const& rows, std::vector<text_
   qi_prices agreed;
   agreed.values.reserve(texts.size());
   for (text_range const& text : texts) {
-    outcome const expected = quick_new.check(text);
-    outcome const from_quick = quick.check(text);
-    outcome const from_grammar = grammar_row.check(text);
+    answer const expected = quick_new.parse(text);
+    answer const from_quick = quick.parse(text);
+    answer const from_grammar = grammar_row.parse(text);
     if (!expected.accepted || !from_quick.accepted || !from_grammar.accepted ||
         from_quick.value != expected.value || from_grammar.value != expected.value) {
       agreed.problem = "the Qi parsers do not agree on a price for " + quoted(text.text());
@@ -72,9 +72,9 @@ std::string check_row(technique const& candidate, std::vector<text_range> const&
     if (i == qi.values.size()) {
       return qi.problem;
     }
-    outcome got;
+    answer got;
     try {
-      got = candidate.check(text);
+      got = candidate.parse(text);
     } catch (std::exception const& error) {
       return std::string(candidate.name) + " throws " + boost::core::demangle(typeid(error).name()) + " on " +
              quoted(text.text());
@@ -388,7 +388,7 @@ int main(int argc, char** argv) {
   auto const warm_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
   while (std::chrono::steady_clock::now() < warm_until) {
     for (std::size_t i = 0; i != std::min(warm_texts.size(), mix_size); ++i) {
-      outcome const result = quick_new.check(warm_texts[i]);
+      answer const result = quick_new.parse(warm_texts[i]);
       benchmark::DoNotOptimize(result);
     }
   }

@@ -54,8 +54,8 @@ class silent_reporter : public benchmark::BenchmarkReporter {
 // start-up check (which asks more of it) leaves it out.
 bool agrees(technique const& row, technique const& reference, std::vector<text_range> const& texts) {
   for (text_range const& text : texts) {
-    outcome const expected = reference.check(text);
-    outcome const got = row.check(text);
+    answer const expected = reference.parse(text);
+    answer const got = row.parse(text);
     if (got.accepted != expected.accepted || got.value != expected.value) {
       std::fprintf(stderr, "%s is not counted: it disagrees with %s on \"%.*s\"\n", row.name, reference.name,
                    static_cast<int>(text.last - text.first), text.first);

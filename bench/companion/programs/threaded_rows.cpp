@@ -96,7 +96,7 @@ class crew {
       pin_calling_thread(processors[0]);
     }
 #endif
-    pass_ = row.make_pass();
+    pass_ = row.make_thread_pass();
     workers_.reserve(threads - 1);
     for (unsigned i = 1; i < threads; ++i) {
       int const processor = processors.empty() ? -1 : processors[i % processors.size()];
@@ -146,7 +146,7 @@ class crew {
   }
 
  private:
-  void parse_share(unsigned index, text_pass& pass) {
+  void parse_share(unsigned index, thread_pass& pass) {
     stretch const share = share_of(texts_.size(), threads_, index);
     text_range const* const first = texts_.data() + share.first;
     text_range const* const last = texts_.data() + share.last;
@@ -167,7 +167,7 @@ class crew {
     }
 #endif
     // Made here, so that the thread's parser lives in memory this thread allocated.
-    text_pass pass = row.make_pass();
+    thread_pass pass = row.make_thread_pass();
     std::uint64_t seen = generation_.load(std::memory_order_acquire);
     ready_.fetch_add(1, std::memory_order_release);
     for (;;) {
@@ -187,7 +187,7 @@ class crew {
   std::vector<text_range> const& texts_;
   unsigned const threads_;
   std::vector<worker_stamps> stamps_;
-  text_pass pass_;
+  thread_pass pass_;
   std::vector<std::thread> workers_;
   // Each on a line of its own: the workers spin on the generation while others count done.
   alignas(64) std::atomic<std::uint64_t> generation_{0};

@@ -40,7 +40,7 @@ void each_iteration(benchmark::State& state, std::vector<text_range> const& text
 // A pass that calls `call` on each text of a thread's share in turn. `call` is a lambda, so the
 // parser's call is inlined into the loop: no function object per text.
 template <class Call>
-text_pass pass_calling(Call call) {
+thread_pass pass_calling(Call call) {
   return [call](text_range const* first, text_range const* last) mutable {
     for (; first != last; ++first) {
       call(*first);
@@ -54,7 +54,7 @@ template <bool (*parse)(char const*, char const*, price&)>
 technique range_entry(char const* name, char const* not_reentrant = nullptr) {
   return {name,
           [](text_range const& text) {
-            outcome result;
+            answer result;
             result.accepted = parse(text.first, text.last, result.value);
             return result;
           },
@@ -77,14 +77,14 @@ technique range_entry(char const* name, char const* not_reentrant = nullptr) {
 }
 
 // A row whose parser is an object that keeps what it needs from call to call (a compiled
-// pattern, a match object): one object, made with the row, serves its check and its timing loop.
+// pattern, a match object): one object, made with the row, serves its parse and its timing loop.
 // The member is a template argument, so that the loop calls it directly.
 template <class Parser, bool (Parser::*parse)(char const*, char const*, price&) = &Parser::operator()>
 technique object_entry(char const* name) {
   auto const parser = std::make_shared<Parser>();
   return {name,
           [parser](text_range const& text) {
-            outcome result;
+            answer result;
             result.accepted = ((*parser).*parse)(text.first, text.last, result.value);
             return result;
           },
@@ -119,7 +119,7 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(range_entry<parse_lexical_cast_range>("lexical_cast_range"));
   all.push_back({"strtod",
                  [](text_range const& text) {
-                   outcome result;
+                   answer result;
                    result.accepted = parse_strtod(text.first, result.value);
                    return result;
                  },
@@ -148,7 +148,7 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   // The grammar leaves text after a price unread; here the whole text must be a price.
   all.push_back({"parse_spirit_grammar",
                  [&grammar](text_range const& text) {
-                   outcome result;
+                   answer result;
                    char const* cursor = text.first;
                    result.accepted =
                        parse_spirit_grammar(cursor, text.last, grammar, result.value) && cursor == text.last;
@@ -183,10 +183,10 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(object_entry<xpressive_from_chars_parser, &xpressive_from_chars_parser::parse_with_new_match>(
       "xpressive_match_per_call"));
   // A new string per call, built from the C string as the driver builds it from the sample. The
-  // check asks the variant that tells a text that is no price from a price of 0.
+  // parse asks the variant that tells a text that is no price from a price of 0.
   all.push_back({"parse_xpressive",
                  [](text_range const& text) {
-                   outcome result;
+                   answer result;
                    result.accepted = try_parse_xpressive(std::string(text.first), result.value);
                    return result;
                  },

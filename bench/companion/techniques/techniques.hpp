@@ -7,6 +7,7 @@
 
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
+#include "techniques/answer.hpp"
 #include "workloads/text_store.hpp"
 
 // The techniques of the comparison beside the program's four entries. All but the Xpressive rows
@@ -19,30 +20,25 @@
 // rows read what the regex entry reads. Each technique has a source file of its own, in a folder
 // for its family: hand_written/, number_converters/, spirit/, regex/.
 
-// What one technique makes of a text, outside any measured loop.
-struct outcome {
-  bool accepted = false;
-  price value = 0;
-};
-
 // Parses each text of [first, last) once, the parser called directly and every result through
 // benchmark::DoNotOptimize: one thread's share of a round of the threaded rows.
-using text_pass = std::function<void(text_range const* first, text_range const* last)>;
+using thread_pass = std::function<void(text_range const* first, text_range const* last)>;
 
-// One technique of the comparison: its name, how a check calls it once on a text, and how a
-// timing loop calls it, once per iteration, on the texts in turn. Rows that take a C string rely
-// on the NUL that a text_store puts after every text.
+// One technique of the comparison: its name, `parse`, which calls it once on a text outside any
+// measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
+// on the texts in turn. Rows that take a C string rely on the NUL that a text_store puts after
+// every text.
 //
-// make_pass gives a thread what the technique allows it to have: a new parser object of its own
-// where the technique keeps state, the one grammar for the grammar entry, nothing for a function
-// that keeps none. A thread calls it itself, so that its objects come from its own memory. When
+// make_thread_pass gives a thread what the technique allows it to have: a new parser object of its
+// own where the technique keeps state, the one grammar for the grammar entry, nothing for a
+// function that keeps none. A thread calls it itself, so that its objects come from its own memory. When
 // not_reentrant is set, it says why the technique may run on one thread at a time only: one
 // pass serves, on one thread.
 struct technique {
   char const* name;
-  std::function<outcome(text_range const&)> check;
+  std::function<answer(text_range const&)> parse;
   std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
-  std::function<text_pass()> make_pass;
+  std::function<thread_pass()> make_thread_pass;
   char const* not_reentrant = nullptr;
 };
 

@@ -86,9 +86,9 @@ TEST(PriceTapeTest, EveryTextIsAPriceTheQiEntriesAgreeOn) {
   text_store const tape = make_price_tape();
   std::size_t failures = 0;
   for (text_range const& text : tape.ranges()) {
-    outcome const expected = readers.front()->check(text);
+    answer const expected = readers.front()->parse(text);
     for (technique const* reader : readers) {
-      outcome const got = reader->check(text);
+      answer const got = reader->parse(text);
       if ((!got.accepted || got.value != expected.value || !expected.accepted) && ++failures <= 10) {
         ADD_FAILURE() << reader->name << " on \"" << text.text() << "\": accepted " << got.accepted << ", "
                       << got.value << " against " << expected.value;

@@ -8,10 +8,10 @@
 
 namespace {
 
-// The technique's outcome, with a throw counted as no price.
-outcome checked(technique const& row, text_range const& text, technique_tally& tally) {
+// The technique's answer, with a throw counted as no price.
+answer checked(technique const& row, text_range const& text, technique_tally& tally) {
   try {
-    return row.check(text);
+    return row.parse(text);
   } catch (...) {
   }
   ++tally.threw;
@@ -27,11 +27,11 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
   agreement.tallies.resize(techniques.size());
   std::size_t kept = 0;
   for (text_range const& text : texts) {
-    outcome const expected = checked(techniques[reference], text, agreement.tallies[reference]);
+    answer const expected = checked(techniques[reference], text, agreement.tallies[reference]);
     bool all_agree = expected.accepted;
     for (std::size_t i = 0; i != techniques.size(); ++i) {
       technique_tally& tally = agreement.tallies[i];
-      outcome const got = i == reference ? expected : checked(techniques[i], text, tally);
+      answer const got = i == reference ? expected : checked(techniques[i], text, tally);
       if (!got.accepted) {
         all_agree = false;
         continue;

@@ -26,7 +26,7 @@ technique fake(char const* name, Odd odd) {
           [](benchmark::State&, std::vector<text_range> const&) {}, {}, nullptr};
 }
 
-outcome digit(std::string_view text) {
+answer digit(std::string_view text) {
   if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') {
     return {true, text[0] - '0'};
   }
@@ -36,16 +36,16 @@ outcome digit(std::string_view text) {
 TEST(TextAgreementTest, CountsEachTechniqueAndKeepsOnlyTheTextsAllReadAlike) {
   std::vector<technique> const techniques{
       fake("reference", digit),
-      fake("rejects_7", [](std::string_view t) { return t == "7" ? outcome{} : digit(t); }),
+      fake("rejects_7", [](std::string_view t) { return t == "7" ? answer{} : digit(t); }),
       fake("throws_on_x",
            [](std::string_view t) { return t == "x" ? throw std::runtime_error("x") : digit(t); }),
       fake("reads_5_as_6",
            [](std::string_view t) {
-             return t == "5" ? outcome{true, 6} : digit(t);
+             return t == "5" ? answer{true, 6} : digit(t);
            }),
       fake("reads_x_as_0",
            [](std::string_view t) {
-             return t == "x" ? outcome{true, 0} : digit(t);
+             return t == "x" ? answer{true, 0} : digit(t);
            }),
   };
   text_store const store(std::vector<std::string>{"1", "5", "7", "x", "2"});
