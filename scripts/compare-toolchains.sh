@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 results=docs/results/toolchains.json
-tools=bench/companion/tools
-commit=$("$tools/results_provenance.py" commit "$results")
+commit=$(tools/measure/results_provenance.py commit "$results")
 
 scripts/install-dependencies.sh clang g++-mingw-w64-x86-64-posix wine64 wine googletest
 
@@ -104,6 +103,6 @@ machine="$root/machine.tsv"
   printf 'boost\t%s\nlibc\t%s\nvalgrind\t%s\nwine\t%s\n' "$boost_version" "$(ldd --version | head -n 1)" \
     "$(valgrind --version)" "$(wine --version)"
 } >"$machine"
-"$tools/toolchain_tables.py" "$seconds" "$instructions" "$machine" >"$results"
-"$tools/results_provenance.py" stamp "$commit" "$results"
-"$tools/write_documents.py"
+tools/measure/toolchain_results.py "$seconds" "$instructions" "$machine" >"$results"
+tools/measure/results_provenance.py stamp "$commit" "$results"
+tools/documents/write_documents.py
