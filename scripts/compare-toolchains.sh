@@ -96,6 +96,7 @@ machine="$root/machine.tsv"
     "$(awk -F': ' '/^cpu MHz/ { printf "%.2f GHz", $2 / 1000; exit }' /proc/cpuinfo)" \
     "$(lscpu | sed -n 's/^Hypervisor vendor: *\(.*\)/, a virtual machine (\1)/p')" "$(nproc)" \
     "$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)"
+  # shellcheck source=/dev/null
   printf 'system\t%s, Linux %s\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" "$(uname -r)"
   printf 'load_low\t%s\nload_high\t%s\n' "${load_range%%$'\t'*}" "${load_range##*$'\t'}"
   printf 'gxx\t%s\nclang\t%s\nmingw\t%s\n' "$(g++ --version | head -n 1)" "$(clang++ --version | head -n 1)" \
