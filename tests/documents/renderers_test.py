@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
-from render import (build_cost_tables, call_cost_table, companion_tables, numbers,  # noqa: E402
+from render import (build_cost_tables, call_cost_table, companion_tables, number_formats,  # noqa: E402
                     prices_file_tally, threads_table)
 
 
@@ -170,20 +170,20 @@ class ThreadsTable(unittest.TestCase):
 class Numbers(unittest.TestCase):
     def test_each_format_at_its_edges(self):
         cases = [
-            (numbers.whole_or_three, 99.94, "99.9"), (numbers.whole_or_three, 100.4, "100"),
-            (numbers.whole_or_three, 1234.5, "1234"), (numbers.whole_or_three, 0.012345, "0.0123"),
-            (numbers.grouped_whole_or_three, 1234.5, "1,234"), (numbers.grouped_whole_or_three, 12.34, "12.3"),
-            (numbers.grouped, 1234567.5, "1,234,568"),
-            (numbers.three_or_grouped, None, "–"), (numbers.three_or_grouped, 999.4, "999"),
-            (numbers.three_or_grouped, 999.6, "1,000.0"), (numbers.three_or_grouped, 1500.4, "1,500"),
-            (numbers.ratio, 9.94, "9.9"), (numbers.ratio, 10.4, "10"), (numbers.ratio, 0.456, "0.46"),
-            (numbers.times, 2.345, "2.3×"), (numbers.times, None, "–"),
-            (numbers.short_rate, 999.0, "999"), (numbers.short_rate, 812e3, "812 k"),
-            (numbers.short_rate, 54.24e6, "54.2 M"), (numbers.short_rate, 1.5e9, "1.5 G"),
+            ("whole_or_three", 99.94, "99.9"), ("whole_or_three", 100.4, "100"),
+            ("whole_or_three", 1234.5, "1234"), ("whole_or_three", 0.012345, "0.0123"),
+            ("grouped_whole_or_three", 1234.5, "1,234"), ("grouped_whole_or_three", 12.34, "12.3"),
+            ("grouped", 1234567.5, "1,234,568"),
+            ("three_or_grouped", None, "–"), ("three_or_grouped", 999.4, "999"),
+            ("three_or_grouped", 999.6, "1,000.0"), ("three_or_grouped", 1500.4, "1,500"),
+            ("ratio", 9.94, "9.9"), ("ratio", 10.4, "10"), ("ratio", 0.456, "0.46"),
+            ("times", 2.345, "2.3×"), ("times", None, "–"),
+            ("short_rate", 999.0, "999"), ("short_rate", 812e3, "812 k"),
+            ("short_rate", 54.24e6, "54.2 M"), ("short_rate", 1.5e9, "1.5 G"),
         ]
-        for shown, value, expected in cases:
-            with self.subTest(f"{shown.__name__}({value})"):
-                self.assertEqual(shown(value), expected)
+        for name, value, expected in cases:
+            with self.subTest(f"{name}({value})"):
+                self.assertEqual(getattr(number_formats, name)(value), expected)
 
 
 if __name__ == "__main__":

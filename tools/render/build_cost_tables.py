@@ -2,7 +2,7 @@
 (measure/measure_build_cost.py): the tables of docs/build_cost.md and the build columns of the
 companion's "What to pick"."""
 
-from render.numbers import three_or_grouped as number, times
+from render.number_formats import three_or_grouped as number, times
 
 
 def names(rows):

@@ -23,7 +23,7 @@ import sys
 if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-from render.numbers import grouped_whole_or_three, short_rate  # noqa: E402
+from render.number_formats import grouped_whole_or_three, short_rate  # noqa: E402
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 

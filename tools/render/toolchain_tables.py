@@ -6,7 +6,7 @@ sample report and summary.
 
 import textwrap
 
-from render.numbers import grouped
+from render.number_formats import grouped
 
 def ns_per_call(results, row):
     return row["median_s"] * 1e9 / results["loop_count"]
