@@ -9,8 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 results=docs/results/toolchains.json
-tools=bench/companion/tools
-commit=$("$tools/results_provenance.py" commit "$results")
+commit=$(tools/measure/results_provenance.py commit "$results")
 
 scripts/install-dependencies.sh clang g++-mingw-w64-x86-64-posix wine64 wine googletest
 
@@ -97,6 +96,7 @@ machine="$root/machine.tsv"
     "$(awk -F': ' '/^cpu MHz/ { printf "%.2f GHz", $2 / 1000; exit }' /proc/cpuinfo)" \
     "$(lscpu | sed -n 's/^Hypervisor vendor: *\(.*\)/, a virtual machine (\1)/p')" "$(nproc)" \
     "$(awk '/MemTotal/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)"
+  # shellcheck source=/dev/null
   printf 'system\t%s, Linux %s\n' "$(. /etc/os-release && echo "$PRETTY_NAME")" "$(uname -r)"
   printf 'load_low\t%s\nload_high\t%s\n' "${load_range%%$'\t'*}" "${load_range##*$'\t'}"
   printf 'gxx\t%s\nclang\t%s\nmingw\t%s\n' "$(g++ --version | head -n 1)" "$(clang++ --version | head -n 1)" \
@@ -104,6 +104,6 @@ machine="$root/machine.tsv"
   printf 'boost\t%s\nlibc\t%s\nvalgrind\t%s\nwine\t%s\n' "$boost_version" "$(ldd --version | head -n 1)" \
     "$(valgrind --version)" "$(wine --version)"
 } >"$machine"
-"$tools/toolchain_tables.py" "$seconds" "$instructions" "$machine" >"$results"
-"$tools/results_provenance.py" stamp "$commit" "$results"
-"$tools/write_documents.py"
+tools/measure/toolchain_results.py "$seconds" "$instructions" "$machine" >"$results"
+tools/measure/results_provenance.py stamp "$commit" "$results"
+tools/documents/write_documents.py

@@ -6,15 +6,14 @@
 # clang, GNU time and matplotlib when they are missing. Compiles one unit at a time: the
 # timings are worth more on a quiet machine. Takes about ten minutes.
 # Usage: scripts/measure-build-cost.sh [RUNS]   (compiles of each unit, 5 unless told; for one
-# technique or one compiler call bench/companion/tools/measure_build_cost.py itself)
+# technique or one compiler call tools/measure/measure_build_cost.py itself)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh clang time python3-matplotlib
-tools=bench/companion/tools
 results=bench/companion/results
 # The commit of the code measured; refused when that code has uncommitted changes.
-commit=$("$tools/results_provenance.py" commit "$results/build_cost.json")
+commit=$(tools/measure/results_provenance.py commit "$results/build_cost.json")
 
 # The two builds whose compile commands are measured; the Release one also links the companion
 # benchmark, whose link line and loaded libraries say what each technique needs at run time.
@@ -23,9 +22,9 @@ cmake --preset clang -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build --preset release --target price_companion_benchmark >/dev/null
 
 echo "load before: $(uptime)"
-/usr/bin/python3 bench/companion/tools/measure_build_cost.py --runs "${1:-5}"
+/usr/bin/python3 tools/measure/measure_build_cost.py --runs "${1:-5}" --json "$results/build_cost.json"
 echo "load after:  $(uptime)"
-"$tools/results_provenance.py" stamp "$commit" "$results/build_cost.json"
-"$tools/write_documents.py"
-/usr/bin/python3 bench/companion/tools/plot_build_vs_run.py bench/companion/results/build_cost.json \
-  bench/companion/results/instructions.json bench/companion/results/build_vs_run.png
+tools/measure/results_provenance.py stamp "$commit" "$results/build_cost.json"
+tools/documents/write_documents.py
+/usr/bin/python3 tools/charts/plot_build_vs_run.py "$results/build_cost.json" "$results/instructions.json" \
+  "$results/build_vs_run.png"

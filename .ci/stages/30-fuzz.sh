@@ -9,11 +9,11 @@ cd "$(dirname "$0")/../.."
 
 scripts/install-dependencies.sh clang-14 libfuzzer-14-dev
 
+# The preset turns the companion on: field_fuzzer and price_file_fuzzer run its techniques and
+# its reader. It builds into build/ci-fuzz.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 build=build/ci-fuzz
-# The companion is on: field_fuzzer and price_file_fuzzer run its techniques and its reader.
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DPRICE_BUILD_FUZZERS=ON -DPRICE_BUILD_TESTS=OFF -DPRICE_BUILD_COMPANION=ON >/dev/null
-cmake --build "$build" --target price_fuzzer field_fuzzer price_file_fuzzer
 
 cd "$build"
 # run TARGET SECONDS MAX_LEN SEEDS... : new inputs go to a folder of the build's, so the

@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# The base list is all it needs (g++ brings ThreadSanitizer's runtime), so the stage runs alone
+# on a fresh Debian 12 as root.
+scripts/install-dependencies.sh
+
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan
 ctest --preset tsan

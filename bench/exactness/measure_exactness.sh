@@ -5,7 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 results=docs/results/exactness.json
-tools=bench/companion/tools
-commit=$("$tools/results_provenance.py" commit "$results")
+commit=$(tools/measure/results_provenance.py commit "$results")
 "$@" --results "$results" --code-commit "$commit"
-"$tools/write_documents.py"
+tools/documents/write_documents.py

@@ -8,12 +8,11 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "bench", "companion", "tools"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
-import document_blocks  # noqa: E402
-import results_provenance  # noqa: E402
-import toolchain_tables  # noqa: E402
-import write_documents  # noqa: E402
+from documents import document_blocks, write_documents  # noqa: E402
+from measure import results_provenance, toolchain_results  # noqa: E402
+from render import toolchain_tables  # noqa: E402
 
 PAGE = """# Page
 
@@ -189,7 +188,7 @@ class ToolchainRuns(unittest.TestCase):
                "started": "then"}
 
     def test_medians_ranges_and_times_the_fastest_of_each_run(self):
-        results = toolchain_tables.summarise(self.SECONDS, [["gcc-O3", "parse_xpressive", "5500"]], self.MACHINE)
+        results = toolchain_results.summarise(self.SECONDS, [["gcc-O3", "parse_xpressive", "5500"]], self.MACHINE)
         loops = {row["entry"]: row for row in results["toolchains"][0]["loops"]}
         self.assertEqual(sorted(loops), ["parse_spirit_quick", "parse_spirit_quick_new", "parse_xpressive"])
         regex, static = loops["parse_xpressive"], loops["parse_spirit_quick"]

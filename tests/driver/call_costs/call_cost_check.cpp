@@ -4,7 +4,8 @@
 // repository allows.
 //
 // Usage: call_cost_check --valgrind <path> --program <short_benchmark_run> --budget <file>
-//                        --toolchain <text> --work-dir <dir> [--measure | --figures <file>]
+//                        --allocation-functions <file> --toolchain <text> --work-dir <dir>
+//                        [--measure | --figures <file>]
 //   (default)  checks; the budget applies only when --toolchain matches the budget file's
 //   --measure  measures the budget anew and rewrites the budget file
 //   --figures  writes the figures as tab-separated values and checks calls and allocations only
@@ -30,6 +31,7 @@
 #include <system_error>
 #include <vector>
 
+#include "allocation_functions.hpp"
 #include "callgrind_profile.hpp"
 #include "instruction_budget.hpp"
 
@@ -71,21 +73,11 @@ constexpr std::array<glibc_routines, 4> other_processors{{
     {"SSE2 only", "glibc.cpu.hwcaps=-AVX2,-AVX,-SSE4_2,-SSE4_1,-SSSE3"},
 }};
 
-// Every way a program gets heap memory ends in one of these (operator new calls malloc).
-constexpr std::array<std::string_view, 13> allocation_functions{
-    "malloc",        "calloc",         "realloc",        "reallocarray", "memalign",
-    "aligned_alloc", "posix_memalign", "valloc",         "pvalloc",      "__libc_malloc",
-    "__libc_calloc", "__libc_realloc", "__libc_memalign"};
-
-bool is_allocation_function(std::string_view name) {
-  return std::find(allocation_functions.begin(), allocation_functions.end(), name) !=
-         allocation_functions.end();
-}
-
 struct options {
   std::string valgrind;
   std::string program;
   std::string budget_file;
+  std::vector<std::string> allocation_functions;  // every way a program gets heap memory ends in one
   std::string toolchain;
   std::filesystem::path work_dir;
   bool measure = false;
@@ -94,7 +86,9 @@ struct options {
 
 options parse_options(int argc, char** argv) {
   options parsed;
+  std::string allocation_functions_file;
   std::map<std::string_view, std::string*> const values{{"--valgrind", &parsed.valgrind},
+                                                        {"--allocation-functions", &allocation_functions_file},
                                                         {"--program", &parsed.program},
                                                         {"--budget", &parsed.budget_file},
                                                         {"--toolchain", &parsed.toolchain},
@@ -112,9 +106,16 @@ options parse_options(int argc, char** argv) {
       throw std::runtime_error("unknown option or missing value: " + std::string(option));
     }
   }
-  if (parsed.valgrind.empty() || parsed.program.empty() || parsed.budget_file.empty() || work_dir.empty()) {
-    throw std::runtime_error("--valgrind, --program, --budget and --work-dir are required");
+  if (parsed.valgrind.empty() || parsed.program.empty() || parsed.budget_file.empty() ||
+      allocation_functions_file.empty() || work_dir.empty()) {
+    throw std::runtime_error(
+        "--valgrind, --program, --budget, --allocation-functions and --work-dir are required");
   }
+  std::ifstream list(allocation_functions_file);
+  if (!list) {
+    throw std::runtime_error("cannot read " + allocation_functions_file);
+  }
+  parsed.allocation_functions = read_allocation_functions(list);
   parsed.work_dir = work_dir;
   return parsed;
 }
@@ -172,7 +173,8 @@ struct run_totals {
 
 // Callgrind names each allocation function after its callers, up to the root of the call tree:
 // "malloc'operator new(unsigned long)'...'parse_xpressive(...)'...'main'...". An allocation
-// belongs to an entry when the entry is among its callers. (Counting the calls to malloc in a
+// belongs to an entry when the entry is among its callers, and counts once: an allocation
+// function called from inside another is part of that one's allocation. (Counting the calls to malloc in a
 // profile collected only inside the entry would not do: callgrind goes on counting calls along a
 // caller-callee pair it has seen while collection is off.)
 constexpr int caller_depth = 100;
@@ -206,8 +208,8 @@ struct callgrind_run {
     std::vector<std::string> arguments{settings.valgrind, "--tool=callgrind", "-v",
                                        "--log-file=" + log.string(),
                                        "--callgrind-out-file=" + profile.string()};
-    for (std::string_view const function : allocation_functions) {
-      arguments.push_back("--separate-callers" + std::to_string(caller_depth) + "=" + std::string(function));
+    for (std::string const& function : settings.allocation_functions) {
+      arguments.push_back("--separate-callers" + std::to_string(caller_depth) + "=" + function);
     }
     arguments.push_back(settings.program);
     arguments.push_back(std::to_string(count));
@@ -223,7 +225,7 @@ struct callgrind_run {
     std::map<std::string_view, run_totals> by_entry;
     for (auto const& [function, called] : read_call_totals(in)) {
       std::vector<std::string_view> const context = split_context(function);
-      bool const allocates = is_allocation_function(context.front());
+      bool const allocates = is_one_allocation(context, settings.allocation_functions);
       if (allocates && context.size() > caller_depth) {
         throw std::runtime_error("an allocation deeper than " + std::to_string(caller_depth) +
                                  " callers: " + function.substr(0, 200) + "...");

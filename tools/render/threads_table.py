@@ -4,18 +4,26 @@
 Reads the JSON of `price_companion_benchmark --threads --benchmark_out=FILE`, takes for each
 row (`technique/input/threads:N`) the median over its repetitions of items_per_second (prices per
 second over all threads), and works out the efficiency rate(N) / (N * rate(1)) from those
-medians. Prints the Markdown table; with --chart draws prices per second against threads. The
-README's copy of the table is written by write_documents.py, from threads_table_markdown.
+medians. Run as a program it prints the Markdown table of a run of one's own, or with --line
+one line a technique and with --header the header of such lines, for the run's thread counts
+(scripts/boost-regex-block-cache.sh sets runs side by side so). The
+README's copy of the table is written by documents/write_documents.py, from threads_table_markdown;
+charts/plot_threads.py draws the same medians.
 
-    /usr/bin/python3 bench/companion/tools/threads_table.py bench/companion/results/threads.json \\
-        --chart bench/companion/results/threads.png
+    tools/render/threads_table.py bench/companion/results/threads.json [--line LABEL | --header FIRST]
 """
 
 import argparse
 import json
+import os
 import re
 import statistics
 import sys
+
+if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from render.number_formats import grouped_whole_or_three, short_rate  # noqa: E402
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 
@@ -55,20 +63,21 @@ def efficiency(per_count, threads):
     return per_count[threads] / (threads * one)
 
 
-def short_rate(value):
-    """Prices per second with three significant figures and a unit: 54.2 M, 812 k."""
-    for scale, unit in ((1e9, " G"), (1e6, " M"), (1e3, " k")):
-        if value >= scale:
-            return f"{value / scale:.3g}{unit}"
-    return f"{value:.3g}"
+def thread_counts(table):
+    return sorted({n for per_count in table.values() for n in per_count})
+
+
+def header_lines(first_header, counts):
+    """A table's header and rule: the first column's name, then a column a thread count."""
+    header = [first_header] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
+    return ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
 
 
 def per_thread_table(table, first_header, not_reentrant, cell):
     """Markdown of {technique: {threads: value}}: one line a technique, one column a thread count,
     each cell cell(per_count, n); a technique with its one-thread row only says so."""
-    counts = sorted({n for per_count in table.values() for n in per_count})
-    header = [first_header] + [f"{n} thread{'s' if n > 1 else ''}" for n in counts]
-    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    counts = thread_counts(table)
+    lines = header_lines(first_header, counts)
     for technique, per_count in table.items():
         cells = [f"`{technique}`"]
         for n in counts:
@@ -107,7 +116,7 @@ def processor_time_table(run, not_reentrant):
 
     def time_cell(per_count, n):
         value = per_count[n]
-        shown = f"{value:,.0f}" if value >= 100 else f"{value:.3g}"
+        shown = grouped_whole_or_three(value)
         return shown + (f" ({value / per_count[1]:.2f}×)" if n > 1 and per_count.get(1) else "")
 
     return per_thread_table(table, "Technique: processor ns per price", not_reentrant, time_cell) + "\n"
@@ -168,80 +177,26 @@ def labelled_lines(run, label):
     return "\n".join(lines) + "\n"
 
 
-def draw_chart(run, path):
-    import matplotlib
-
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-
-    table = medians(run)
-    processor = medians(run, "cpu_ns_per_price")
-    figure, (rates_axes, efficiency_axes, processor_axes) = plt.subplots(1, 3, figsize=(18, 5.5))
-    markers = "os^vD<>phx*+"
-    for index, (technique, per_count) in enumerate(table.items()):
-        if len(per_count) < 2:
-            continue
-        counts = sorted(per_count)
-        style = dict(marker=markers[index % len(markers)], label=technique,
-                     linestyle="-" if index < 10 else "--")
-        rates_axes.plot(counts, [per_count[n] for n in counts], **style)
-        efficiency_axes.plot(counts, [efficiency(per_count, n) for n in counts], **style)
-        own = processor.get(technique, {})
-        if own.get(1):
-            processor_axes.plot([n for n in counts if n in own], [own[n] / own[1] for n in counts if n in own],
-                                **style)
-    rates_axes.set_xscale("log", base=2)
-    rates_axes.set_yscale("log")
-    rates_axes.set_xlabel("threads")
-    rates_axes.set_ylabel("prices per second, all threads (median)")
-    rates_axes.set_title("Prices per second on the tape")
-    efficiency_axes.set_xscale("log", base=2)
-    efficiency_axes.set_ylim(0, 1.2)
-    efficiency_axes.axhline(1.0, color="grey", linewidth=0.8)
-    efficiency_axes.axhline(0.7, color="grey", linewidth=0.8, linestyle=":")
-    efficiency_axes.set_xlabel("threads")
-    efficiency_axes.set_ylabel("rate(N) / (N × rate(1))")
-    efficiency_axes.set_title("Efficiency")
-    processor_axes.set_xscale("log", base=2)
-    processor_axes.set_ylim(bottom=0)
-    processor_axes.axhline(1.0, color="grey", linewidth=0.8)
-    processor_axes.set_xlabel("threads")
-    processor_axes.set_ylabel("processor time per price, × one thread's")
-    processor_axes.set_title("Processor time per price, all threads")
-    for axes in (rates_axes, efficiency_axes, processor_axes):
-        counts = sorted({n for per_count in table.values() for n in per_count})
-        axes.set_xticks(counts)
-        axes.set_xticklabels([str(n) for n in counts])
-        axes.grid(True, which="major", alpha=0.3)
-    efficiency_axes.legend(fontsize=7, loc="lower left", ncol=2)
-    context = run.get("context", {})
-    load = context.get("load_avg", [])
-    figure.suptitle(f"{context.get('date', '')[:16].replace('T', ' ')} UTC, {context.get('num_cpus', '?')} CPUs, "
-                    f"threads {'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}"
-                    + (f", load average {load[0]:.1f} at the start" if load else ""), fontsize=10)
-    figure.tight_layout()
-    figure.savefig(path, dpi=110)
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("run", help="JSON written by price_companion_benchmark --threads --benchmark_out=")
-    parser.add_argument("--chart", help="draw prices per second against threads into this PNG")
     parser.add_argument("--line", metavar="LABEL",
                         help="print instead one line a technique, labelled, with rate, efficiency and "
                              "processor time as a multiple of one thread's")
+    parser.add_argument("--header", metavar="FIRST_COLUMN",
+                        help="print instead the header of such lines: FIRST_COLUMN, then the run's thread counts")
     arguments = parser.parse_args()
     with open(arguments.run, encoding="utf-8") as source:
         run = json.load(source)
     if not medians(run):
         sys.exit(f"{arguments.run} holds no threaded rows")
+    if arguments.header:
+        print("\n".join(header_lines(arguments.header, thread_counts(medians(run)))))
+        return
     if arguments.line:
         sys.stdout.write(labelled_lines(run, arguments.line))
         return
-    markdown = threads_table_markdown(run)
-    sys.stdout.write(markdown)
-    if arguments.chart:
-        draw_chart(run, arguments.chart)
+    sys.stdout.write(threads_table_markdown(run))
 
 
 if __name__ == "__main__":

@@ -10,8 +10,9 @@
 A block is one entry of BLOCKS: its name (the marker's), the document, the results files it is drawn
 from and a function from the repository's root to its Markdown. What the prose around the blocks
 says in words is tested on the same results (CLAIMS, companion_claims.py): the text check fails,
-quoting the words, when the results no longer bear them out. The results files' dependencies
-are listed in results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
+quoting the words, when the results no longer bear them out. The renderers live in tools/render/
+and only return Markdown: this is the one program that writes a block. The results files'
+dependencies are listed in measure/results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
 of some results could not be compared (no git history) and nothing failed.
 """
 
@@ -20,16 +21,15 @@ import json
 import os
 import sys
 
-import call_cost_table
-import companion_claims
-import companion_tables
-import document_blocks
-import measure_build_cost
-import results_provenance
-import threads_table
-import toolchain_tables
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, TOOLS)
 
-ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+from documents import companion_claims, document_blocks  # noqa: E402
+from measure import results_provenance  # noqa: E402
+from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
+                    threads_table, toolchain_tables)
+
+ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
 RUN = "bench/companion/results/run.json"
 COUNTS = "bench/companion/results/instructions.json"
@@ -73,9 +73,8 @@ def companion_run(root):
     return companion_tables.run_description(companion(root))
 
 
-def prices_file_tally(root):
-    tally = read_json(root, PRICES_FILE)
-    return "```\n%s```" % tally["tally"]
+def tally_block(root):
+    return prices_file_tally.table(read_json(root, PRICES_FILE))
 
 
 def toolchain_method(root):
@@ -102,12 +101,12 @@ def call_costs(root):
     return call_cost_table.table(root)
 
 
-def build_cost_tables(root):
-    return measure_build_cost.tables(read_json(root, BUILD_COST))
+def build_cost_page(root):
+    return build_cost_tables.tables(read_json(root, BUILD_COST))
 
 
 def build_cost_pick(root):
-    return measure_build_cost.pick_table(read_json(root, BUILD_COST))
+    return build_cost_tables.pick_table(read_json(root, BUILD_COST))
 
 
 def threads(root):
@@ -128,7 +127,7 @@ BLOCKS = [
     Block("what to pick", COMPANION_README, [RUN, COUNTS], pick_table),
     Block("what to pick: build", COMPANION_README, [BUILD_COST], build_cost_pick),
     Block("tape rates", COMPANION_README, [RUN], tape_table),
-    Block("prices file tally", COMPANION_README, [PRICES_FILE], prices_file_tally),
+    Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
@@ -139,7 +138,7 @@ BLOCKS = [
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
     Block("toolchain machine", "docs/toolchains.md", [TOOLCHAINS], toolchain_machine),
     Block("exactness report", "docs/exactness.md", [EXACTNESS], exactness_report),
-    Block("build cost tables", "docs/build_cost.md", [BUILD_COST], build_cost_tables),
+    Block("build cost tables", "docs/build_cost.md", [BUILD_COST], build_cost_page),
 ]
 
 
@@ -270,7 +269,7 @@ def main(arguments):
     for message in skipped:
         print("SKIPPED: " + message)
     if failures:
-        print("%d failed. After a deliberate change to the results: bench/companion/tools/write_documents.py; "
+        print("%d failed. After a deliberate change to the results: tools/documents/write_documents.py; "
               "after a change to measured code: measure anew (bench/companion/README.md, "
               "\"Regenerating every figure\")." % len(failures))
         return 1

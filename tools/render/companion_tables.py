@@ -1,15 +1,17 @@
 """The companion's committed results as Markdown: the results table, the table of "What to pick",
 the tape's rates and the key figures the README's prose quotes. Standard library only, so that the
-documents' check runs without matplotlib; plot_results.py draws the chart from the same readers.
+documents' check runs without matplotlib; charts/plot_results.py draws the chart from the same readers.
 """
 
 import json
 import os
 import textwrap
 
+from render.number_formats import grouped, ratio, whole_or_three as number
+
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 REFERENCE = "hand_written"
-# The rows whose parsers run no regex engine, for the figures that set the two kinds apart.
+# The rows whose parsers run a regex engine, for the figures that set the two kinds apart.
 REGEX_ROWS = {"std_regex", "boost_regex", "pcre2_jit", "re2", "xpressive_from_chars",
               "xpressive_match_per_call", "parse_xpressive"}
 SINGLE_INPUTS = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
@@ -73,20 +75,6 @@ def read_counts(path, rows):
     return counts
 
 
-def number(value):
-    """Whole numbers from 100 on, three significant digits below."""
-    return "%.0f" % value if value >= 100 else "%.3g" % value
-
-
-def grouped(value):
-    return "{:,.0f}".format(value)
-
-
-def times(value, base):
-    ratio = value / base
-    return "%.0f" % ratio if ratio >= 10 else "%.2g" % ratio
-
-
 def markdown_table(techniques, inputs, rows):
     lines = ["| Technique | " + " | ".join(inputs) + " |", "|---" * (len(inputs) + 1) + "|"]
     for technique in techniques:
@@ -109,7 +97,7 @@ def relative_table(techniques, rows, reference=REFERENCE):
     `reference` on the same input."""
     def cell(technique, input_name, key, shown):
         value = rows[(technique, input_name)][key]
-        return "%s (%s×)" % (shown(value), times(value, rows[(reference, input_name)][key]))
+        return "%s (%s×)" % (shown(value), ratio(value / rows[(reference, input_name)][key]))
 
     lines = ["| Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions "
              "| allocations per parse (mix) |", "|---" * 6 + "|"]

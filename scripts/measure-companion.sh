@@ -5,17 +5,16 @@
 # (results/ns_per_parse.png); each results file names the commit of the code it measured, and the
 # script refuses to measure code with uncommitted changes. Then it rewrites the documents' blocks.
 # The timed run is pinned to one core, CORE (default 3); the counts do not depend on the load.
-# Usage: bench/companion/tools/regenerate_results.sh [CORE]
+# Usage: scripts/measure-companion.sh [CORE]
 set -euo pipefail
-cd "$(dirname "$0")/../../.."
+cd "$(dirname "$0")/.."
 
 core="${1:-3}"
 results=bench/companion/results
-tools=bench/companion/tools
 build=build/release/bench/companion
 prices=bench/companion/workloads/awkward_prices.txt
 
-commit=$("$tools/results_provenance.py" commit "$results/run.json" "$results/instructions.json" \
+commit=$(tools/measure/results_provenance.py commit "$results/run.json" "$results/instructions.json" \
   "$results/prices_file.json")
 scripts/install-dependencies.sh python3-matplotlib  # for the chart
 cmake --preset release >/dev/null
@@ -24,18 +23,11 @@ echo "load before the run: $(uptime)"
 taskset -c "$core" "$build/price_companion_benchmark" \
   --benchmark_out="$results/run.json" --benchmark_out_format=json >/dev/null
 echo "load after the run:  $(uptime)"
-"$tools/count_instructions.py" "$build/price_companion_counts" "$results/instructions.json"
-# The tally before timing, without the timing: no row matches the filter.
-"$build/price_companion_benchmark" --prices="$prices" --benchmark_filter='^$' 2>"$results/prices_file.txt" >/dev/null
-/usr/bin/python3 - "$prices" "$results/prices_file.txt" >"$results/prices_file.json" <<'PYTHON'
-import json, sys
-lines = open(sys.argv[2], encoding="utf-8").read().splitlines(keepends=True)
-last = next(i for i, line in enumerate(lines) if "are read to the same price" in line)
-json.dump({"code_commit": None, "file": sys.argv[1], "tally": "".join(lines[:last + 1])}, sys.stdout, indent=2)
-print()
-PYTHON
-rm "$results/prices_file.txt"
-"$tools/results_provenance.py" stamp "$commit" "$results/run.json" "$results/instructions.json" \
+tools/measure/count_instructions.py "$build/price_companion_counts" "$results/instructions.json"
+# The tally without the timing: no row matches the filter.
+"$build/price_companion_benchmark" --prices="$prices" --tally_out="$results/prices_file.json" \
+  --benchmark_filter='^$' >/dev/null
+tools/measure/results_provenance.py stamp "$commit" "$results/run.json" "$results/instructions.json" \
   "$results/prices_file.json"
-"$tools/plot_results.py" "$results/run.json" "$results/ns_per_parse.png" "$results/instructions.json" >/dev/null
-"$tools/write_documents.py"
+tools/charts/plot_results.py "$results/run.json" "$results/ns_per_parse.png" "$results/instructions.json" >/dev/null
+tools/documents/write_documents.py

@@ -22,7 +22,8 @@ COMPANION_CODE = ["src/price", "bench/companion/techniques", "bench/companion/wo
                   "bench/companion/programs"]
 DEPENDS_ON = {
     "bench/companion/results/run.json": COMPANION_CODE,
-    "bench/companion/results/instructions.json": COMPANION_CODE + ["bench/companion/tools/count_instructions.py"],
+    "bench/companion/results/instructions.json": COMPANION_CODE + ["tools/measure/count_instructions.py",
+                                                                 "tools/measure/allocation_functions.txt"],
     "bench/companion/results/prices_file.json": COMPANION_CODE,
     "bench/companion/results/threads.json": COMPANION_CODE,
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
@@ -30,22 +31,22 @@ DEPENDS_ON = {
     # The techniques' units and how they are compiled; the list of units and its measurer.
     "bench/companion/results/build_cost.json": ["src/price", "bench/companion/techniques", "CMakeLists.txt",
                                                 "bench/companion/CMakeLists.txt",
-                                                "bench/companion/tools/build_cost_units.json",
-                                                "bench/companion/tools/measure_build_cost.py"],
+                                                "tools/measure/build_cost_units.json",
+                                                "tools/measure/measure_build_cost.py"],
     # The driver's loops and the entries they call; the programs that count their instructions.
     "docs/results/toolchains.json": ["src/driver", "src/price", "tests/driver/call_costs/*.cpp",
-                                     "tests/driver/call_costs/*.hpp"],
+                                     "tests/driver/call_costs/*.hpp", "tools/measure/allocation_functions.txt"],
 }
 
 # What writes each results file, for the message that asks for a new measurement.
 MEASURED_BY = {
-    "bench/companion/results/run.json": "bench/companion/tools/regenerate_results.sh",
-    "bench/companion/results/instructions.json": "bench/companion/tools/regenerate_results.sh",
-    "bench/companion/results/prices_file.json": "bench/companion/tools/regenerate_results.sh",
+    "bench/companion/results/run.json": "scripts/measure-companion.sh",
+    "bench/companion/results/instructions.json": "scripts/measure-companion.sh",
+    "bench/companion/results/prices_file.json": "scripts/measure-companion.sh",
     "docs/results/exactness.json": "cmake --build --preset release --target update_exactness_page",
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
-    "bench/companion/results/threads.json": "bench/companion/tools/regenerate_threads.sh",
+    "bench/companion/results/threads.json": "scripts/measure-threads.sh",
 }
 # Tests sit beside the code they test; a change to one moves no figure.
 NOT_MEASURED = [":(exclude,glob)**/*_test.cpp"]
@@ -145,7 +146,7 @@ def stamp(path, commit):
 
 
 def main(arguments):
-    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
+    root = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
     if len(arguments) >= 2 and arguments[0] == "commit":
         unknown = [results for results in arguments[1:] if results not in DEPENDS_ON]
         if unknown:

@@ -8,8 +8,9 @@ PROGRAM is price_companion_counts. It runs under valgrind's callgrind N times (2
 the figures are written only if every run gives the same instructions per parse to within 1%: a
 count that moves from run to run would be worth no more than a timing. Each figure is
 (instructions of the long dump - instructions of the short dump) / (long parses - short parses).
-Calls of malloc, calloc and realloc are read from the same dumps; they see what the program's
-operator new count cannot: the engines that call malloc themselves.
+Allocations are read from the same dumps: calls of the functions of allocation_functions.txt
+beside this script, not made from inside one of them. They see what the program's operator new
+count cannot: the engines that call malloc themselves.
 """
 
 import glob
@@ -20,17 +21,25 @@ import subprocess
 import sys
 import tempfile
 
-ALLOCATORS = {"malloc", "calloc", "realloc"}
+ALLOCATION_FUNCTIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "allocation_functions.txt")
 TOLERANCE = 0.01
 LABEL = "desc: Trigger: Client Request: "
 
 
-def read_dump(path):
-    """(label, instructions, allocator calls) of one callgrind dump."""
+def read_allocation_functions(path=ALLOCATION_FUNCTIONS):
+    """The names of allocation_functions.txt: one a line, # starts a comment."""
+    with open(path, encoding="utf-8") as file:
+        return frozenset(line.split("#", 1)[0].strip() for line in file) - {""}
+
+
+def read_dump(path, allocators):
+    """(label, instructions, allocations) of one callgrind dump: a call to one of `allocators`
+    counts unless its caller is one of them too, so that one allocation counts once."""
     label = None
     instructions = None
     calls = 0
     names = {}
+    caller = None
     callee = None
     with open(path, encoding="utf-8", errors="replace") as dump:
         for line in dump:
@@ -47,16 +56,18 @@ def read_dump(path):
                     callee = names.get(match.group(1))
             elif line.startswith("fn="):
                 match = re.match(r"fn=\((\d+)\)(?: (.*))?", line)
-                if match and match.group(2):
-                    names[match.group(1)] = match.group(2).strip()
+                if match:
+                    if match.group(2):
+                        names[match.group(1)] = match.group(2).strip()
+                    caller = names.get(match.group(1))
             elif line.startswith("calls="):
-                if callee in ALLOCATORS:
+                if callee in allocators and caller not in allocators:
                     calls += int(line.split("=", 1)[1].split()[0])
                 callee = None
     return label, instructions, calls
 
 
-def run_once(program, arguments):
+def run_once(program, arguments, allocators):
     """The program's JSON, with instructions and allocator calls per parse added to each row."""
     with tempfile.TemporaryDirectory() as folder:
         out = os.path.join(folder, "callgrind.out")
@@ -66,7 +77,7 @@ def run_once(program, arguments):
         result = json.loads(completed.stdout)
         dumps = {}
         for path in glob.glob(out + ".*"):
-            label, instructions, calls = read_dump(path)
+            label, instructions, calls = read_dump(path, allocators)
             if label is not None:
                 dumps[label] = (instructions, calls)
     parses = result["long_parses"] - result["short_parses"]
@@ -96,7 +107,8 @@ def main(arguments):
         sys.exit(__doc__)
     program, output, program_arguments = rest[0], rest[1], rest[2:]
 
-    results = [run_once(program, program_arguments) for _ in range(runs)]
+    allocators = read_allocation_functions()
+    results = [run_once(program, program_arguments, allocators) for _ in range(runs)]
     first = results[0]
     worst = 0.0
     for result in results[1:]:

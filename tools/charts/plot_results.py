@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Draws the chart of a companion benchmark run: ns per parse, technique by input, and given the
 counts that count_instructions.py writes, a second panel of instructions per parse. Prints the
-results table, for a run of one's own; the committed tables are written by write_documents.py.
+results table, for a run of one's own; the committed tables are written by documents/write_documents.py.
 
     plot_results.py results.json chart.png [instructions.json]
 
@@ -9,6 +9,7 @@ Needs matplotlib (Debian: python3-matplotlib). Reads only the aggregates, so the
 repetitions (the program's default).
 """
 
+import os
 import sys
 
 import matplotlib
@@ -16,7 +17,8 @@ import matplotlib
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
-from companion_tables import Results, markdown_table, relative_table  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from render.companion_tables import Results, markdown_table, relative_table  # noqa: E402
 
 
 def draw_panel(axes, techniques, inputs, rows, key):

@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Measures what each companion technique costs to build, and writes a JSON file for programs and
-the tables of a Markdown page for people.
+"""Measures what each companion technique costs to build, and writes the results file
+(bench/companion/results/build_cost.json unless told); documents/write_documents.py writes the
+page's tables from it (render/build_cost_tables.py).
 
     measure_build_cost.py [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
-                          [--out DIR | --json FILE --page FILE]
+                          [--json FILE]
 
 The translation units of each technique come from build_cost_units.json beside this script; the
 command that compiles each one is the build's own, from DIR/compile_commands.json (or, without
@@ -39,11 +40,9 @@ import sys
 import time
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(TOOLS, "..", "..", ".."))
+ROOT = os.path.normpath(os.path.join(TOOLS, "..", ".."))
 MANIFEST = os.path.join(TOOLS, "build_cost_units.json")
 GNU_TIME = "/usr/bin/time"
-BEGIN = "<!-- generated: build cost tables begins -->"
-END = "<!-- generated: build cost tables ends -->"
 # The C and C++ run-time libraries every technique shares; named once, not per row.
 BASE_LIBRARIES = ("libstdc++.so", "libm.so", "libc.so", "libgcc_s.so", "ld-linux", "libpthread.so", "libdl.so")
 
@@ -353,16 +352,9 @@ def parse_arguments():
     parser.add_argument("--compilers", help="only these compilers, comma-separated: g++, clang")
     parser.add_argument("--only", action="append", help="only this technique or row (repeatable)")
     parser.add_argument("--runs", type=int, default=5, help="compiles of each unit (default 5)")
-    parser.add_argument("--out", help="write build_cost.json and build_cost.md into this directory")
-    parser.add_argument("--json", default=os.path.join(ROOT, "bench/companion/results/build_cost.json"))
-    parser.add_argument("--page", default=os.path.join(ROOT, "docs/build_cost.md"))
-    parser.add_argument("--tables-from", metavar="JSON",
-                        help="measure nothing: rewrite the page's tables from this file of an earlier run")
+    parser.add_argument("--json", default=os.path.join(ROOT, "bench/companion/results/build_cost.json"),
+                        help="the results file to write (default the committed one)")
     arguments = parser.parse_args()
-    if arguments.out:
-        os.makedirs(arguments.out, exist_ok=True)
-        arguments.json = os.path.join(arguments.out, "build_cost.json")
-        arguments.page = os.path.join(arguments.out, "build_cost.md")
     if arguments.runs < 1:
         parser.error("--runs must be at least 1")
     return arguments
@@ -383,10 +375,6 @@ def select(manifest, only):
 
 def main():
     arguments = parse_arguments()
-    if arguments.tables_from:
-        with open(arguments.tables_from, encoding="utf-8") as file:
-            write_page(arguments.page, tables(json.load(file)))
-        return
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit(f"{GNU_TIME} not found: install GNU time (Debian package time)")
     with open(MANIFEST, encoding="utf-8") as file:
@@ -454,7 +442,7 @@ def main():
     load_after = os.getloadavg()
 
     report = {
-        "generated_by": "scripts/measure-build-cost.sh (bench/companion/tools/measure_build_cost.py)",
+        "generated_by": "scripts/measure-build-cost.sh (tools/measure/measure_build_cost.py)",
         "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
         "runs": arguments.runs,
         "measuring_seconds": round(elapsed, 1),
@@ -574,8 +562,7 @@ def main():
     with open(arguments.json, "w", encoding="utf-8") as file:
         json.dump(rounded, file, indent=1)
         file.write("\n")
-    write_page(arguments.page, tables(rounded))
-    print(f"wrote {arguments.json} and {arguments.page} after {elapsed:.0f} s of compiles; "
+    print(f"wrote {arguments.json} after {elapsed:.0f} s of compiles; "
           f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after")
 
 
@@ -587,217 +574,6 @@ def round_floats(value):
     if isinstance(value, list):
         return [round_floats(v) for v in value]
     return value
-
-
-# --- the page -----------------------------------------------------------------------------------
-
-
-def number(value, digits=3):
-    if value is None:
-        return "–"
-    if value >= 10 ** digits:
-        return f"{value:,.0f}"
-    text = f"{value:.{digits}g}"
-    return f"{float(text):,}" if "e" in text else text
-
-
-def times(value):
-    if value is None:
-        return "–"
-    return f"{value:.0f}×" if value >= 10 else f"{value:.2g}×"
-
-
-def names(rows):
-    return ", ".join(f"`{row}`" for row in rows)
-
-
-def tables(report):
-    machine = report["machine"]
-    lines = [
-        f"Measured {report['date']} by `scripts/measure-build-cost.sh` on {machine['cpu']} "
-        f"({machine['logical_cpus']} logical CPUs, Linux {machine['kernel']}); load average "
-        f"{machine['load_average_before'][0]} before the compiles, {machine['load_average_after'][0]} after "
-        f"(at each round: {', '.join(str(x) for x in machine['load_average_at_each_round'])}). "
-        f"Each unit compiled {report['runs']} time{'s' if report['runs'] > 1 else ''}, "
-        "one compile at a time, round by round; "
-        f"{report['measuring_seconds']:.0f} s of compiles in all.",
-        "",
-    ]
-    for compiler in report["compilers"]:
-        lines.append(f"- {compiler['version']}, `{compiler['path']}` ({compiler['banner']}), "
-                     f"build `{compiler['build_dir']}`: "
-                     f"`{compiler['common_flags']}`, "
-                     "with each unit's own `-D`, `-I` and `-pthread` from the build's compile commands.")
-    lines.append("")
-    lines += ["| Technique | Rows | Translation units |", "|---|---|---|"]
-    for entry in report["techniques"] + report["shared"]:
-        rows = names(entry["rows"]) if "rows" in entry else "shared by " + names(
-            [t["name"] for t in report["techniques"] if entry["name"] in t.get("shared", [])])
-        lines.append(f"| `{entry['name']}` | {rows} | {'<br>'.join(f'`{u}`' for u in entry['units'])} |")
-    lines.append("")
-    baseline = report["baseline"]
-    for compiler in report["compilers"]:
-        family = compiler["name"]
-        lines += [
-            f"### {compiler['version']}",
-            "",
-            f"× is the figure over `{baseline}`'s with the same compiler. Headers' share: the headers "
-            "alone's median time over the technique's.",
-            "",
-            "| Technique | Compile s, median (min – max) | × | Peak MiB | × | .text KiB | × "
-            "| Headers alone s | × | Headers alone MiB | Headers' share |",
-            "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
-        ]
-        for entry in report["techniques"] + report["shared"]:
-            f = entry["figures"][family]
-            x = f["times_baseline"] or {}
-            c = f["compile_seconds"]
-            h = f["headers_alone_seconds"]
-            name = f"`{entry['name']}`" if "rows" in entry else f"`{entry['name']}` (shared)"
-            lines.append(
-                f"| {name} | {number(c['median'])} ({number(c['min'])} – {number(c['max'])}) "
-                f"| {times(x.get('compile_seconds'))} | {number(f['peak_mib'])} | {times(x.get('peak_mib'))} "
-                f"| {number(f['text_bytes'] / 1024)} | {times(x.get('text_bytes'))} "
-                f"| {number(h['median'])} | {times(x.get('headers_alone_seconds'))} "
-                f"| {number(f['headers_alone_peak_mib'])} | {f['headers_share'] * 100:.0f}% |")
-        lines.append("")
-    if report["libraries"]:
-        lines += libraries_table(report)
-    lines += reading(report)
-    return "\n".join(lines).rstrip() + "\n"
-
-
-def pick_table(report):
-    """The build beside the run, for the companion's "What to pick": each technique's g++ and clang
-    compile times, g++'s memory and machine code, each as a multiple of the baseline's, and the
-    shared libraries beyond those every program loads."""
-    baseline = report["baseline"]
-    lines = [f"| Technique | g++: compile s | g++: compiler MiB | g++: .text KiB | clang: compile s "
-             f"| headers' share (g++) | run-time library |",
-             "|---|---:|---:|---:|---:|---:|---|"]
-    base_libraries = {name for name, entry in report["libraries"].items() if entry.get("base")}
-    for entry in report["techniques"]:
-        gxx, clang = entry["figures"]["g++"], entry["figures"]["clang"]
-        x, y = gxx["times_baseline"] or {}, clang["times_baseline"] or {}
-        own = [name for name in gxx["libraries"] if name not in base_libraries]
-        library = ", ".join(f"`{name}` ({number(report['libraries'][name]['file_bytes'] / 1024)} KiB)"
-                            for name in own) or "–"
-        lines.append(
-            f"| {names(entry['rows'])} | {number(gxx['compile_seconds']['median'])} ({times(x.get('compile_seconds'))}) "
-            f"| {number(gxx['peak_mib'])} ({times(x.get('peak_mib'))}) "
-            f"| {number(gxx['text_bytes'] / 1024)} ({times(x.get('text_bytes'))}) "
-            f"| {number(clang['compile_seconds']['median'])} ({times(y.get('compile_seconds'))}) "
-            f"| {gxx['headers_share'] * 100:.0f}% | {library} |")
-    return "\n".join(lines) + "\n"
-
-
-def libraries_table(report):
-    base = sorted(name for name, lib in report["libraries"].items() if lib["base"])
-    first = report["compilers"][0]["name"]
-    lines = [
-        "### Shared libraries at run time",
-        "",
-        "A library counts for a technique when it defines a symbol that the technique's objects leave "
-        f"undefined. The C and C++ run-time libraries ({', '.join(f'`{b}`' for b in base)}) are loaded "
-        f"by every program; the last column says which of them the technique's {first} objects call.",
-        "",
-        "| Technique | Libraries beyond the run time | File size | .text | Run-time libraries it calls |",
-        "|---|---|---:|---:|---|",
-    ]
-    for entry in report["techniques"] + report["shared"]:
-        found = {}
-        for figures in entry["figures"].values():
-            for name in figures.get("libraries", []):
-                found[name] = report["libraries"][name]
-        extra = [lib for lib in found.values() if not lib["base"]]
-        calls = [name for name in entry["figures"][first].get("libraries", []) if report["libraries"][name]["base"]]
-        calls_text = ", ".join(f"`{c}`" for c in calls) or "none"
-        if not extra:
-            lines.append(f"| `{entry['name']}` | none | – | – | {calls_text} |")
-        for lib in extra:
-            lines.append(f"| `{entry['name']}` | `{lib['name']}` | {number(lib['file_bytes'] / 1024)} KiB "
-                         f"| {number(lib['text_bytes'] / 1024)} KiB | {calls_text} |")
-    unused = report.get("libraries_linked_but_not_loaded") or []
-    if unused:
-        lines += ["", "On the companion benchmark's link line but not loaded by it, since nothing in the "
-                  f"program needs a symbol of it: {', '.join(f'`{u}`' for u in unused)}."]
-    lines.append("")
-    return lines
-
-
-def reading(report):
-    """A few sentences computed from the tables above, so that they move with the figures."""
-    entries = report["techniques"]
-    if len(entries) < 3:
-        return []
-    lines = ["### Reading", ""]
-    baseline = report["baseline"]
-    for compiler in report["compilers"]:
-        family = compiler["name"]
-
-        def median_seconds(entry):
-            return entry["figures"][family]["compile_seconds"]["median"]
-
-        slowest = max(entries, key=median_seconds)
-        heaviest = max(entries, key=lambda e: e["figures"][family]["peak_mib"])
-        largest = max(entries, key=lambda e: e["figures"][family]["text_bytes"])
-        fs = slowest["figures"][family]
-        fh = heaviest["figures"][family]
-        fl = largest["figures"][family]
-        lines.append(
-            f"- {compiler['version']}: the slowest technique to compile is `{slowest['name']}`, "
-            f"{number(median_seconds(slowest))} s ({times(fs['times_baseline']['compile_seconds'])} `{baseline}`), "
-            f"of which its headers alone take {fs['headers_share'] * 100:.0f}%; the largest in memory "
-            f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(fh['times_baseline']['peak_mib'])}); "
-            f"the most machine code `{largest['name']}` with {number(fl['text_bytes'] / 1024)} KiB of .text.")
-    first = report["compilers"][0]
-    families = []
-    for entry in entries:
-        if entry["family"] not in families:
-            families.append(entry["family"])
-    parts = []
-    for family in families:
-        members = [e["figures"][first["name"]] for e in entries if e["family"] == family]
-        seconds = [m["compile_seconds"]["median"] for m in members]
-        shares = [m["headers_share"] * 100 for m in members]
-        span = number(min(seconds)) if len(members) == 1 else f"{number(min(seconds))} – {number(max(seconds))}"
-        share = f"{min(shares):.0f}%" if len(members) == 1 else f"{min(shares):.0f} – {max(shares):.0f}%"
-        parts.append(f"{family} {span} s, headers alone {share} of it")
-    lines.append(f"- By family, with {first['version']} (median compile time; the headers alone's share): "
-                 + "; ".join(parts) + ".")
-    compiled = []
-    for entry in entries:
-        extra = [report["libraries"][n] for n in entry["figures"][first["name"]].get("libraries", [])
-                 if not report["libraries"][n]["base"]]
-        for lib in extra:
-            seconds = entry["figures"][first["name"]]["compile_seconds"]["median"]
-            compiled.append(f"`{entry['name']}` compiles in {number(seconds)} s "
-                            f"and loads `{lib['name']}` ({number(lib['file_bytes'] / 1024)} KiB)")
-    if compiled:
-        lines.append("- Where the engine is a compiled library, the unit is small: " + "; ".join(compiled) + ".")
-    if len(report["compilers"]) == 2:
-        first, second = (c["name"] for c in report["compilers"])
-        total = {c: sum(e["figures"][c]["compile_seconds"]["median"] for e in entries) for c in (first, second)}
-        lines.append(f"- All techniques' units together: {number(total[first])} s with {first}, "
-                     f"{number(total[second])} s with {second}.")
-    lines.append("")
-    return lines
-
-
-def write_page(path, generated):
-    block = f"{BEGIN}\n{generated}{END}\n"
-    if os.path.exists(path):
-        with open(path, encoding="utf-8") as file:
-            page = file.read()
-        if BEGIN not in page or END not in page:
-            sys.exit(f"{path} has no {BEGIN} ... {END} markers; not overwritten")
-        head, rest = page.split(BEGIN, 1)
-        tail = rest.split(END, 1)[1]
-        page = head + block + (tail[1:] if tail.startswith("\n") else tail)
-    else:
-        page = "# What each technique costs to build\n\n" + block
-    with open(path, "w", encoding="utf-8") as file:
-        file.write(page)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that measure_build_cost.py works on one translation unit of a build: it runs it on the
-hand-written parser, once, and checks the shape of what it writes, not its timings. The page it
-rewrites carries prose on both sides of the generated part, which must survive.
+hand-written parser, once, and checks the shape of the results file it writes, not its timings,
+and that the page's renderer takes that file.
 
     build_cost_check.py BUILD_DIR SCRATCH_DIR
 
@@ -14,10 +14,9 @@ import os
 import subprocess
 import sys
 
-import measure_build_cost
-
-PROSE_BEFORE = "Written by hand, before the tables.\n\n"
-PROSE_AFTER = "\nWritten by hand, after the tables.\n"
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from measure import measure_build_cost  # noqa: E402
+from render import build_cost_tables  # noqa: E402
 
 
 def fail(message):
@@ -35,13 +34,11 @@ def main():
         print(f"skipped: {measure_build_cost.GNU_TIME} not found (Debian package time)")
         sys.exit(77)
     os.makedirs(scratch, exist_ok=True)
-    page = os.path.join(scratch, "build_cost.md")
-    with open(page, "w", encoding="utf-8") as file:
-        file.write(f"{PROSE_BEFORE}{measure_build_cost.BEGIN}\nold tables\n{measure_build_cost.END}\n{PROSE_AFTER}")
+    results = os.path.join(scratch, "build_cost.json")
     subprocess.run([sys.executable, measure_build_cost.__file__, "--build-dir", build_dir, "--only", "hand_written",
-                    "--runs", "1", "--out", scratch], check=True)
+                    "--runs", "1", "--json", results], check=True)
 
-    with open(os.path.join(scratch, "build_cost.json"), encoding="utf-8") as file:
+    with open(results, encoding="utf-8") as file:
         report = json.load(file)
     if len(report["compilers"]) != 1 or not report["compilers"][0]["version"]:
         fail(f"expected the one compiler of {build_dir}: {report['compilers']}")
@@ -69,15 +66,10 @@ def main():
     if figures["times_baseline"]["compile_seconds"] != 1:
         fail(f"hand_written over itself is {figures['times_baseline']['compile_seconds']}, not 1")
 
-    with open(page, encoding="utf-8") as file:
-        text = file.read()
-    if not text.startswith(PROSE_BEFORE) or not text.endswith(PROSE_AFTER):
-        fail("the prose around the tables was not kept")
-    if text.count(measure_build_cost.BEGIN) != 1 or text.count(measure_build_cost.END) != 1 or "old tables" in text:
-        fail("the tables were not replaced between the markers")
+    text = build_cost_tables.tables(report)
     if "| `hand_written` |" not in text:
-        fail("the page has no row for hand_written")
-    print("build cost check: the JSON and the page are well-formed")
+        fail("the page's tables have no row for hand_written")
+    print("build cost check: the results file is well-formed and the page's tables render from it")
 
 
 if __name__ == "__main__":

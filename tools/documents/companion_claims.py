@@ -2,7 +2,7 @@
 test on the committed results: the documents' check fails, quoting the words, when a new run no
 longer bears them out, so that the sentence is rewritten with the figures it rests on."""
 
-from companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
+from render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
 
 TAPE_TEXTS = 1000000  # the tape's length, fixed in workloads/price_tape.cpp
 RANGE_BYTES = 16      # one text's range, as the rows read it

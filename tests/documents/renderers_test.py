@@ -1,0 +1,190 @@
+"""The renderers on small results written by hand, against the Markdown written out by hand: the
+documents' check compares each block with what its renderer made of the committed results, so a
+renderer's own fault (a wrong column, a rounding slip, a ratio the wrong way up) shows only here."""
+
+import json
+import os
+import sys
+import tempfile
+import textwrap
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
+
+from render import (build_cost_tables, call_cost_table, companion_tables, number_formats,  # noqa: E402
+                    prices_file_tally, threads_table)
+
+
+def aggregate(name, median, cv, unit="ns", **rates):
+    """The two aggregates of one companion row, as Google Benchmark writes them."""
+    return [dict({"run_name": name, "run_type": "aggregate", "aggregate_name": "median", "cpu_time": median,
+                  "real_time": median, "time_unit": unit}, **rates),
+            {"run_name": name, "run_type": "aggregate", "aggregate_name": "cv", "cpu_time": cv,
+             "real_time": cv, "time_unit": unit}]
+
+
+# Two techniques on two inputs and the tape; spirit's mix is in µs, and it has no tape row.
+RUN = {"context": {}, "benchmarks": [
+    {"run_name": "hand_written/mix", "run_type": "iteration", "cpu_time": 999.0, "real_time": 999.0,
+     "time_unit": "ns"},
+    *aggregate("empty_loop/sample", 0.3, 0.0),
+    *aggregate("hand_written/mix", 20.0, 0.012),
+    *aggregate("hand_written/sample", 10.0, 0.02),
+    *aggregate("hand_written/tape", 20.0, 0.01, items_per_second=5.0e7, bytes_per_second=3.5e8),
+    *aggregate("spirit/mix", 0.15, 0.031, unit="us"),
+    *aggregate("spirit/sample", 35.0, 0.005),
+]}
+# spirit's mix allocates through malloc alone, its sample through operator new alone.
+COUNTS = {"rows": [
+    {"technique": "hand_written", "input": "mix", "instructions": 120.0, "allocations": 0, "allocator_calls": 0},
+    {"technique": "hand_written", "input": "sample", "instructions": 60.0, "allocations": 0, "allocator_calls": 0},
+    {"technique": "spirit", "input": "mix", "instructions": 1500.4, "allocations": 0, "allocator_calls": 2},
+    {"technique": "spirit", "input": "sample", "instructions": 400.0, "allocations": 1, "allocator_calls": 0},
+]}
+
+
+class CompanionTables(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = []
+            for name, content in (("run.json", RUN), ("instructions.json", COUNTS)):
+                paths.append(os.path.join(folder, name))
+                with open(paths[-1], "w", encoding="utf-8") as file:
+                    json.dump(content, file)
+            cls.results = companion_tables.Results(*paths)
+
+    def test_tables(self):
+        results = self.results
+        cases = {
+            "results": (companion_tables.markdown_table(results.techniques, results.inputs, results.rows), """\
+                | Technique | mix | sample | tape |
+                |---|---|---|---|
+                | `hand_written` | 20 (1.2%) · 120 · 0 | 10 (2.0%) · 60 · 0 | 20 (1.0%) |
+                | `spirit` | 150 (3.1%) · 1500 · 2 | 35 (0.5%) · 400 · 1 | skipped |"""),
+            "what to pick": (companion_tables.relative_table(results.techniques, results.rows), """\
+                | Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions | allocations per parse (mix) |
+                |---|---|---|---|---|---|
+                | `hand_written` | 20 (1×) | 120 (1×) | 10 (1×) | 60 (1×) | 0 |
+                | `spirit` | 150 (7.5×) | 1,500 (13×) | 35 (3.5×) | 400 (6.7×) | 2 |"""),
+            "tape": (companion_tables.tape_table(results.techniques, results.rows), """\
+                | Technique | ns per price | prices per second | MB/s | cv |
+                |---|---|---|---|---|
+                | `hand_written` | 20 | 50.0 M | 350 | 1.0% |
+                | `spirit` | skipped | skipped | skipped | skipped |"""),
+        }
+        for case, (rendered, expected) in cases.items():
+            with self.subTest(case):
+                self.assertEqual(rendered, textwrap.dedent(expected))
+
+    def test_reading(self):
+        self.assertEqual(self.results.techniques, ["hand_written", "spirit"])
+        self.assertAlmostEqual(self.results.empty_loop, 0.3)
+
+
+class SmallRenderers(unittest.TestCase):
+    def test_prices_file_tally(self):
+        tally = {"file": "f.txt", "texts": 4, "reference": "qi", "common": 2, "techniques": [
+            {"name": "a_very_long_name", "accepted": 3, "differing": 1, "threw": 0},
+            {"name": "qi", "accepted": 2, "differing": 0, "threw": 1}]}
+        self.assertEqual(prices_file_tally.table(tally), "\n".join([
+            "```",
+            "4 texts; per technique, how many it reads as a price, and how many of those differ from qi's price:",
+            "technique           accepted   differing       threw",
+            "a_very_long_name           3           1           0",
+            "qi                         2           0           1",
+            "2 of the 4 texts are read to the same price by every technique; each is timed on those.",
+            "```"]))
+
+    def test_call_cost_table(self):
+        with tempfile.TemporaryDirectory() as root:
+            path = os.path.join(root, call_cost_table.BUDGET)
+            os.makedirs(os.path.dirname(path))
+            with open(path, "w", encoding="utf-8") as file:
+                file.write("# a comment: with a colon\ntoolchain: GNU 12 | Boost 1.81 | -O3\nprocessor: some\n"
+                           "parse_spirit_grammar 434 434 456\nparse_xpressive 5513 5773 5789\n")
+            self.assertEqual(call_cost_table.table(root), textwrap.dedent("""\
+                Measured with GNU 12, Boost 1.81, -O3.
+
+                | Entry | Instructions per call | With the string routines of an older processor | Budget |
+                |---|---:|---:|---:|
+                | `parse_xpressive` | 5,513 | 5,773 | 5,789 |
+                | `parse_spirit_grammar` | 434 | 434 | 456 |"""))
+
+    def test_build_cost_pick(self):
+        def figures(seconds, mib, text, clang, times_baseline, share, libraries):
+            gxx = {"compile_seconds": {"median": seconds}, "peak_mib": mib, "text_bytes": text,
+                   "headers_share": share, "libraries": libraries,
+                   "times_baseline": dict(zip(("compile_seconds", "peak_mib", "text_bytes"), times_baseline))}
+            return {"g++": gxx, "clang": {"compile_seconds": {"median": clang[0]},
+                                          "times_baseline": {"compile_seconds": clang[1]}}}
+
+        report = {"baseline": "hand_written",
+                  "libraries": {"libc.so.6": {"base": True, "file_bytes": 2e6},
+                                "libpcre2-8.so.0": {"base": False, "file_bytes": 614400}},
+                  "techniques": [
+                      {"name": "hand_written", "rows": ["hand_written"],
+                       "figures": figures(0.2, 50, 2048, (0.25, 1), (1, 1, 1), 0.25, ["libc.so.6"])},
+                      {"name": "pcre2", "rows": ["pcre2_jit"],
+                       "figures": figures(0.3, 60, 1536, (12.5, 50), (1.5, 1.2, 0.75), 0.1234,
+                                          ["libc.so.6", "libpcre2-8.so.0"])}]}
+        self.assertEqual(build_cost_tables.pick_table(report), textwrap.dedent("""\
+            | Technique | g++: compile s | g++: compiler MiB | g++: .text KiB | clang: compile s | headers' share (g++) | run-time library |
+            |---|---:|---:|---:|---:|---:|---|
+            | `hand_written` | 0.2 (1×) | 50 (1×) | 2 (1×) | 0.25 (1×) | 25% | – |
+            | `pcre2_jit` | 0.3 (1.5×) | 60 (1.2×) | 1.5 (0.75×) | 12.5 (50×) | 12% | `libpcre2-8.so.0` (600 KiB) |
+            """))
+
+
+def threaded(name, rate, cpu_ns):
+    return {"name": name + "/manual_time", "run_name": name + "/manual_time", "run_type": "iteration", "items_per_second": rate,
+            "cpu_ns_per_price": cpu_ns, "real_time": 10.0, "time_unit": "ms", "start_skew_us": 1.0}
+
+
+class ThreadsTable(unittest.TestCase):
+    RUN = {"context": {"threads_not_reentrant": "parse_spirit_quick: keeps its value in a static"},
+           "benchmarks": [
+               threaded("hand_written/tape/threads:1", 1.0e7, 90.0),
+               threaded("hand_written/tape/threads:1", 1.2e7, 95.0),
+               threaded("hand_written/tape/threads:1", 1.1e7, 92.0),
+               threaded("hand_written/tape/threads:2", 2.0e7, 190.0),
+               threaded("hand_written/tape/threads:2", 2.1e7, 200.0),
+               threaded("parse_spirit_quick/tape/threads:1", 8.0e5, 1234.4),
+           ]}
+
+    def test_rates_efficiency_and_processor_time(self):
+        rates, _, processor = threads_table.threads_table_markdown(self.RUN).split("\n\n")
+        self.assertEqual(rates, textwrap.dedent("""\
+            | Technique | 1 thread | 2 threads |
+            |---|---|---|
+            | `hand_written` | 11 M | 20.5 M (0.93) |
+            | `parse_spirit_quick` | 800 k | not reentrant |"""))
+        self.assertEqual(processor, textwrap.dedent("""\
+            | Technique: processor ns per price | 1 thread | 2 threads |
+            |---|---|---|
+            | `hand_written` | 92 | 195 (2.12×) |
+            | `parse_spirit_quick` | 1,234 | not reentrant |
+            """))
+
+
+class Numbers(unittest.TestCase):
+    def test_each_format_at_its_edges(self):
+        cases = [
+            ("whole_or_three", 99.94, "99.9"), ("whole_or_three", 100.4, "100"),
+            ("whole_or_three", 1234.5, "1234"), ("whole_or_three", 0.012345, "0.0123"),
+            ("grouped_whole_or_three", 1234.5, "1,234"), ("grouped_whole_or_three", 12.34, "12.3"),
+            ("grouped", 1234567.5, "1,234,568"),
+            ("three_or_grouped", None, "–"), ("three_or_grouped", 999.4, "999"),
+            ("three_or_grouped", 999.6, "1,000.0"), ("three_or_grouped", 1500.4, "1,500"),
+            ("ratio", 9.94, "9.9"), ("ratio", 10.4, "10"), ("ratio", 0.456, "0.46"),
+            ("times", 2.345, "2.3×"), ("times", None, "–"),
+            ("short_rate", 999.0, "999"), ("short_rate", 812e3, "812 k"),
+            ("short_rate", 54.24e6, "54.2 M"), ("short_rate", 1.5e9, "1.5 G"),
+        ]
+        for name, value, expected in cases:
+            with self.subTest(f"{name}({value})"):
+                self.assertEqual(getattr(number_formats, name)(value), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,1 @@
+"""The documents: the one writer of their generated blocks, and the check of them and of the prose."""
