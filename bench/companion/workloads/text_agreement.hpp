@@ -33,6 +33,7 @@ class agreement_check {
  public:
   // Both must outlive the check.
   agreement_check(technique const& reference, std::vector<text_range> const& texts);
+  agreement_check(technique const& reference, std::vector<text_range>&& texts) = delete;
 
   // The first text that `row` does not read to the reference's price, in words that name the row
   // (or the reference, when it reads no price there) and the text; empty when it reads them all so.
