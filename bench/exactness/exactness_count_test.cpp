@@ -60,15 +60,17 @@ constexpr price half = price_scale / 2;
 
 price magnitude(price value) { return value < 0 ? -value : value; }
 
-// 200 drawn four-decimal amounts of either sign from 10^3 up, every four-decimal amount below 2
-// in two groups and every 256th below 1 as a mixed number. Not in order of magnitude, so that the
-// border is the least wrong magnitude and not the first group's.
+// Every four-decimal amount below 2 in two groups, 200 drawn four-decimal amounts of either sign
+// from 10^3 up between them, and every 256th below 1 as a mixed number. Not in order of
+// magnitude, so that the border is the least wrong magnitude and not the first group's; the
+// drawn group not first, so that its draws show whose seed they use.
 std::vector<text_group> const groups{
+    {notation::four_decimals, 0, 10000, 19999, 0, false},
     {notation::four_decimals, 3, 10000000, 99999999, 200, true},
     {notation::four_decimals, -1, 0, 9999, 0, false},
-    {notation::four_decimals, 0, 10000, 19999, 0, false},
     {notation::mixed_256ths, -1, 0, 255, 0, false},
 };
+constexpr std::size_t drawn_group = 1;
 constexpr std::uint64_t seed = 7;
 
 // The texts of group `g` in the order they are written, with their exact prices.
@@ -115,7 +117,7 @@ TEST(ExactTextsTest, WritesEachNotationWithItsExactPrice) {
 // The count takes a group a batch at a time: the batches must join up to the group's texts, the
 // same draws whatever the batch, and every drawn magnitude in the group's range.
 TEST(ExactTextsTest, BatchesJoinUpToTheSameTexts) {
-  text_group const drawn = groups.front();
+  text_group const drawn = groups[drawn_group];
   auto const all = [&drawn](std::size_t batch) {
     group_texts texts(drawn, seed);
     text_store store;
@@ -149,7 +151,7 @@ TEST(ExactTextsTest, BatchesJoinUpToTheSameTexts) {
 // the smallest wrong text with what the row made of it, and the border of each notation.
 TEST(ExactnessCountTest, CountsWhereEachRowGoesWrong) {
   // The drawn group is the only one with negative texts, drawn in no order of magnitude.
-  std::vector<std::pair<std::string, price>> const drawn = texts_of(0);
+  std::vector<std::pair<std::string, price>> const drawn = texts_of(drawn_group);
   std::optional<std::pair<std::string, price>> first_negative;
   std::optional<std::pair<std::string, price>> smallest_negative;
   std::uint64_t negatives = 0;
@@ -203,22 +205,23 @@ TEST(ExactnessCountTest, CountsWhereEachRowGoesWrong) {
   group_expected const all_exact_256{256, "", "", std::nullopt, ""};
   group_expected const all_exact_drawn{200, "", "", std::nullopt, ""};
   row_expected const expected[] = {
-      {{all_exact_drawn, all_exact_10000, all_exact_10000, all_exact_256}, std::nullopt, std::nullopt},
-      {{{0, drawn.front().first, "", std::nullopt, "refused"},
+      {{all_exact_10000, all_exact_drawn, all_exact_10000, all_exact_256}, std::nullopt, std::nullopt},
+      {{{0, "1.0000", "1.0000", std::nullopt, "refused"},
+        {0, drawn.front().first, "", std::nullopt, "refused"},
         {5000, "0.5000", "0.5000", std::nullopt, "refused"},
-        {0, "1.0000", "1.0000", std::nullopt, "refused"},
         {128, "0 128/256", "0 128/256", std::nullopt, "refused"}},
        half,
        half},
-      {{all_exact_drawn, all_exact_10000, {9999, "1.2345", "1.2345", std::nullopt, "throws std::out_of_range"},
+      {{{9999, "1.2345", "1.2345", std::nullopt, "throws std::out_of_range"}, all_exact_drawn, all_exact_10000,
         all_exact_256},
        decoded("1.2345"),
        std::nullopt},
-      {{all_exact_drawn, all_exact_10000, all_exact_10000, {255, "0 3/256", "0 3/256", std::nullopt, "throws"}},
+      {{all_exact_10000, all_exact_drawn, all_exact_10000, {255, "0 3/256", "0 3/256", std::nullopt, "throws"}},
        std::nullopt,
        3 * (price_scale / 256)},
-      {{{200 - negatives, first_negative->first, smallest_negative->first, first_negative->second + 1, ""},
-        all_exact_10000, all_exact_10000, all_exact_256},
+      {{all_exact_10000,
+        {200 - negatives, first_negative->first, smallest_negative->first, first_negative->second + 1, ""},
+        all_exact_10000, all_exact_256},
        smallest_negative->second,
        std::nullopt},
   };
