@@ -59,7 +59,7 @@ struct text_agreement {
   std::vector<text_range> common;        // those every technique reads to one price, in order
 };
 
-// Calls every technique's check once on every text, `reference` (an index into `techniques`)
+// Calls every technique's parse once on every text, `reference` (an index into `techniques`)
 // among them. The texts are taken by value and filtered in place into `common`, so that a file
 // of ten million texts costs one vector of ranges, not two.
 text_agreement tally_agreement(std::vector<technique> const& techniques, std::size_t reference,
