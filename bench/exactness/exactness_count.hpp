@@ -38,3 +38,7 @@ struct technique_count {
 std::vector<technique_count> count_exact(std::vector<technique> const& techniques,
                                          std::vector<text_group> const& groups, std::uint64_t seed,
                                          std::function<void(std::size_t)> const& progress = {});
+
+// The exact price of the text of least magnitude that `row` did not get exact among the groups of
+// notation `kind`: every text tried below it came out exact. Nothing when all came out exact.
+std::optional<price> exact_below(technique_count const& row, std::vector<text_group> const& groups, notation kind);

@@ -85,14 +85,10 @@ void write_notation(std::ostringstream& out, notation kind, std::vector<text_gro
 
   for (technique_count const& row : counts) {
     out << "| `" << row.name << "` |";
-    std::optional<price> border;
     for (std::size_t const g : columns) {
-      group_count const& count = row.groups[g];
-      out << ' ' << share(count) << " |";
-      if (!border && count.smallest_wrong) {
-        border = count.smallest_wrong->exact;
-      }
+      out << ' ' << share(row.groups[g]) << " |";
     }
+    std::optional<price> const border = exact_below(row, groups, kind);
     out << ' ' << (border ? magnitude_of(*border) : std::string("all exact")) << " |\n";
   }
 

@@ -3,14 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <boost/core/demangle.hpp>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -18,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -33,64 +29,6 @@
 #include "workloads/text_store.hpp"
 
 namespace {
-
-std::string quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
-
-// The price that the three Qi entries agree on for each text of an input, worked out once for all
-// rows: `values` holds those of the texts before the first one they do not agree on, and
-// `problem` says which that is (empty when they agree on every text).
-struct qi_prices {
-  std::vector<price> values;
-  std::string problem;
-};
-
-qi_prices agreed_qi_prices(std::vector<technique> const& rows, std::vector<text_range> const& texts) {
-  technique const& quick = technique_named(rows, "parse_spirit_quick");
-  technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
-  technique const& grammar_row = technique_named(rows, "parse_spirit_grammar");
-  qi_prices agreed;
-  agreed.values.reserve(texts.size());
-  for (text_range const& text : texts) {
-    answer const expected = quick_new.parse(text);
-    answer const from_quick = quick.parse(text);
-    answer const from_grammar = grammar_row.parse(text);
-    if (!expected.accepted || !from_quick.accepted || !from_grammar.accepted ||
-        from_quick.value != expected.value || from_grammar.value != expected.value) {
-      agreed.problem = "the Qi parsers do not agree on a price for " + quoted(text.text());
-      break;
-    }
-    agreed.values.push_back(expected.value);
-  }
-  return agreed;
-}
-
-// Why `candidate` may not be timed on `texts`, or an empty string. Every row must compute the
-// price that the Qi parsers agree on for every text, or it would time different work.
-std::string check_row(technique const& candidate, std::vector<text_range> const& texts, qi_prices const& qi) {
-  for (std::size_t i = 0; i != texts.size(); ++i) {
-    text_range const& text = texts[i];
-    if (i == qi.values.size()) {
-      return qi.problem;
-    }
-    answer got;
-    try {
-      got = candidate.parse(text);
-    } catch (std::exception const& error) {
-      return std::string(candidate.name) + " throws " + boost::core::demangle(typeid(error).name()) + " on " +
-             quoted(text.text());
-    } catch (...) {
-      return std::string(candidate.name) + " throws on " + quoted(text.text());
-    }
-    if (!got.accepted) {
-      return std::string(candidate.name) + " rejects " + quoted(text.text());
-    }
-    if (got.value != qi.values[i]) {
-      return std::string(candidate.name) + " gives " + std::to_string(got.value) + " for " +
-             quoted(text.text()) + ", the Qi parsers " + std::to_string(qi.values[i]);
-    }
-  }
-  return {};
-}
 
 // The processor's name as the kernel reports it, for the record of where a figure was taken.
 std::string processor_model() {
@@ -130,13 +68,15 @@ void print_help() {
   std::cout << "price_companion_benchmark: what one price parse costs, technique by technique.\n"
                "\n"
                "Options of this program:\n"
-               "  --prices=FILE   time every technique on the texts of FILE, one a line, instead of the\n"
-               "                  built-in inputs (rows technique/file)\n"
-               "  --threads       run only the threaded rows: the tape (or FILE) parsed by 1, 2, 4, 8\n"
-               "                  and all of the machine's threads at once (technique/tape/threads:N);\n"
-               "                  without it, only the one-thread rows run\n"
-               "  --pin_threads   with --threads: thread i of a row runs on the i-th processor that the\n"
-               "                  process may use (sched_setaffinity)\n"
+               "  --prices=FILE     time every technique on the texts of FILE, one a line, instead of\n"
+               "                    the built-in inputs (rows technique/file)\n"
+               "  --tally_out=OUT   with --prices: also write the table of what each technique makes\n"
+               "                    of FILE's texts, printed before the run, to OUT as JSON\n"
+               "  --threads         run only the threaded rows: the tape (or FILE) parsed by 1, 2, 4,\n"
+               "                    8 and all of the machine's threads at once\n"
+               "                    (technique/tape/threads:N); without it, only the one-thread rows run\n"
+               "  --pin_threads     with --threads: thread i of a row runs on the i-th processor that\n"
+               "                    the process may use (pthread_setaffinity_np)\n"
                "\n"
                "Google Benchmark's options (this program defaults to --benchmark_repetitions=10\n"
                "--benchmark_min_time=0.2 --benchmark_display_aggregates_only=true):\n";
@@ -221,11 +161,14 @@ void say_not_reentrant(std::vector<technique> const& rows, std::string const& in
   }
 }
 
-// Every row on every built-in input, and on the tape every row that reads all of it. A row that
-// cannot read every text of the tape gets no tape row: timed on the texts it reads, it would do
-// less work than the others. Why is written to standard error and kept in the JSON context. With
-// thread counts, the threaded rows instead, on the tape alone.
-void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kept, threaded_run const& threads) {
+// Every row on every built-in input, and on the tape every row that reads all of it. Every row
+// must read each text to the reference's price, or it would time different work: on a built-in
+// input a row that does not is a skipped row that says why; a row that cannot read every text of
+// the tape gets no tape row, since timed on the texts it reads it would do less work than the
+// others. Why is written to standard error and kept in the JSON context. With thread counts, the
+// threaded rows instead, on the tape alone.
+void register_built_in_rows(std::vector<technique> const& rows, technique const& reference, kept_inputs& kept,
+                            threaded_run const& threads) {
   std::vector<benchmark_input> const inputs =
       threads.counts.empty() ? make_benchmark_inputs() : std::vector<benchmark_input>();
   // Reserved, so that no store moves: a short text lives inside its store's string.
@@ -234,18 +177,18 @@ void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kep
   for (benchmark_input const& input : inputs) {
     kept.stores.emplace_back(input.texts);
     kept.texts.push_back(kept.stores.back().ranges());
-    qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
+    agreement_check const check(reference, kept.texts.back());
     for (technique const& row : rows) {
-      register_row(row, input.name, kept.texts.back(), check_row(row, kept.texts.back(), qi));
+      register_row(row, input.name, kept.texts.back(), check.first_disagreement(row));
     }
   }
 
   kept.stores.push_back(make_price_tape());
   kept.texts.push_back(kept.stores.back().ranges());
-  qi_prices const qi = agreed_qi_prices(rows, kept.texts.back());
+  agreement_check const check(reference, kept.texts.back());
   std::string left_out;
   for (technique const& row : rows) {
-    std::string const problem = check_row(row, kept.texts.back(), qi);
+    std::string const problem = check.first_disagreement(row);
     if (problem.empty()) {
       register_rows_of(row, "tape", kept.texts.back(), threads);
     } else {
@@ -260,10 +203,11 @@ void register_built_in_rows(std::vector<technique> const& rows, kept_inputs& kep
 }
 
 // Every row on the texts of the file at `path` that every row reads to the same price, after a
-// report of what each row makes of the file. False, after saying why, when there is nothing to
-// time: the file cannot be read, holds no text, or no text that all rows read alike.
-bool register_file_rows(std::vector<technique> const& rows, std::string const& path, kept_inputs& kept,
-                        threaded_run const& threads) {
+// report of what each row makes of the file, also written as JSON to `tally_out` when given.
+// False, after saying why, when there is nothing to time: the file cannot be read, holds no
+// text, or no text that all rows read alike; or when the JSON cannot be written.
+bool register_file_rows(std::vector<technique> const& rows, std::string const& path,
+                        std::optional<std::string> const& tally_out, kept_inputs& kept, threaded_run const& threads) {
   try {
     kept.stores.push_back(read_price_file(path));
   } catch (price_file_error const& error) {
@@ -274,6 +218,15 @@ bool register_file_rows(std::vector<technique> const& rows, std::string const& p
       static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
   text_agreement agreement = tally_agreement(rows, reference, kept.stores.back().ranges());
   print_agreement(std::cerr, rows, reference, agreement);
+  if (tally_out) {
+    std::ofstream out(*tally_out, std::ios::binary);
+    write_agreement_json(out, path, rows, reference, agreement);
+    out.close();
+    if (!out) {
+      std::cerr << "price_companion_benchmark: cannot write the tally to \"" << *tally_out << "\"\n";
+      return false;
+    }
+  }
   if (agreement.common.empty()) {
     std::cerr << "price_companion_benchmark: no text of \"" << path
               << "\" is read to the same price by every technique: nothing to time\n";
@@ -295,16 +248,23 @@ bool register_file_rows(std::vector<technique> const& rows, std::string const& p
 int main(int argc, char** argv) {
   // Repetitions by default, so that every row has a median and a coefficient of variation (the
   // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
-  // repetition for compare.py's U test. --prices=FILE, --threads and --pin_threads are ours and
-  // taken out before the library sees the arguments, which it would reject.
+  // repetition for compare.py's U test. --prices=FILE, --tally_out=OUT, --threads and
+  // --pin_threads are ours and taken out before the library sees the arguments, which it would
+  // reject.
   std::vector<char*> arguments(argv, argv + argc);
   bool const threaded = take_flag(arguments, "--threads");
   bool const pin = take_flag(arguments, "--pin_threads");
   std::optional<std::string> prices_file;
+  std::optional<std::string> tally_out;
   try {
     prices_file = take_prices_option(arguments);
+    tally_out = take_file_option(arguments, "--tally_out");
   } catch (price_file_error const& error) {
     std::cerr << "price_companion_benchmark: " << error.what() << '\n';
+    return 1;
+  }
+  if (tally_out && !prices_file) {
+    std::cerr << "price_companion_benchmark: --tally_out goes with --prices\n";
     return 1;
   }
   std::string repetitions = "--benchmark_repetitions=10";
@@ -365,8 +325,8 @@ int main(int argc, char** argv) {
   // The registered rows refer to these until the run ends.
   kept_inputs inputs;
   if (!prices_file) {
-    register_built_in_rows(rows, inputs, threads);
-  } else if (!register_file_rows(rows, *prices_file, inputs, threads)) {
+    register_built_in_rows(rows, quick_new, inputs, threads);
+  } else if (!register_file_rows(rows, *prices_file, tally_out, inputs, threads)) {
     return 1;
   }
   std::vector<std::vector<text_range>> const& texts = inputs.texts;

@@ -11,6 +11,9 @@
 //
 // Prints, as JSON, the build and the allocations per parse of every row on every input. Run
 // outside valgrind, the client requests do nothing. Takes the library's --benchmark_filter.
+// Every row must read every text of every input to the price of the inline Qi entry, or its
+// figures would be of other work: the program names each row and text that it does not, and
+// fails without counting anything.
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -26,6 +29,7 @@
 #include "price/expression/price_grammar.hpp"
 #include "workloads/price_tape.hpp"
 #include "techniques/techniques.hpp"
+#include "workloads/text_agreement.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
@@ -48,22 +52,6 @@ class silent_reporter : public benchmark::BenchmarkReporter {
   bool ReportContext(Context const&) override { return true; }
   void ReportRuns(std::vector<Run> const&) override {}
 };
-
-// Whether `row` computes on every text of `texts` the price that the inline Qi entry computes;
-// a row that does not would count other work, and is left out on that input, as the benchmark's
-// start-up check (which asks more of it) leaves it out.
-bool agrees(technique const& row, technique const& reference, std::vector<text_range> const& texts) {
-  for (text_range const& text : texts) {
-    answer const expected = reference.parse(text);
-    answer const got = row.parse(text);
-    if (got.accepted != expected.accepted || got.value != expected.value) {
-      std::fprintf(stderr, "%s is not counted: it disagrees with %s on \"%.*s\"\n", row.name, reference.name,
-                   static_cast<int>(text.last - text.first), text.first);
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -93,10 +81,16 @@ int main(int argc, char** argv) {
 
   std::vector<count> counts;
   counts.reserve(rows.size() * inputs.size());
+  bool disagreed = false;
   for (std::size_t i = 0; i != inputs.size(); ++i) {
     std::vector<text_range> const& input_texts = texts[i];
+    agreement_check const check(reference, input_texts);
     for (technique const& row : rows) {
-      if (!agrees(row, reference, input_texts)) {
+      std::string const problem = check.first_disagreement(row);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "price_companion_counts: %s/%s cannot be counted: %s\n", row.name,
+                     inputs[i].name.c_str(), problem.c_str());
+        disagreed = true;
         continue;
       }
       std::string const name = std::string(row.name) + '/' + inputs[i].name;
@@ -118,6 +112,10 @@ int main(int argc, char** argv) {
         })->Iterations(parses);
       }
     }
+  }
+
+  if (disagreed) {
+    return 1;
   }
 
   silent_reporter reporter;

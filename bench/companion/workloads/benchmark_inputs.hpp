@@ -16,5 +16,6 @@ struct benchmark_input {
 // output the standard fixes, and uses no standard distribution, whose output it does not.
 std::vector<benchmark_input> make_benchmark_inputs();
 
-// How many texts the mix holds: a power of two, so that the benchmark wraps around it with a mask.
+// How many texts the mix holds. A row's timing loop takes them in turn and, after the last,
+// starts again at the first (each_iteration in techniques.cpp).
 constexpr std::size_t mix_size = 4096;

@@ -85,21 +85,25 @@ text_store read_price_lines(std::FILE* file, std::string const& path, std::size_
   return texts;
 }
 
-std::optional<std::string> take_prices_option(std::vector<char*>& arguments) {
-  static constexpr std::string_view option = "--prices";
+std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::string_view option) {
+  std::string const with_equals = std::string(option) + '=';
   std::optional<std::string> file;
   auto kept = arguments.begin();
   for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
     std::string_view const text(*argument);
-    if (text == option || text == "--prices=") {
-      throw price_file_error("--prices needs a file: --prices=FILE");
+    if (text == option || text == with_equals) {
+      throw price_file_error(std::string(option) + " needs a file: " + with_equals + "FILE");
     }
-    if (argument != arguments.begin() && text.substr(0, option.size() + 1) == "--prices=") {
-      file = std::string(text.substr(option.size() + 1));
+    if (argument != arguments.begin() && text.substr(0, with_equals.size()) == with_equals) {
+      file = std::string(text.substr(with_equals.size()));
     } else {
       *kept++ = *argument;
     }
   }
   arguments.erase(kept, arguments.end());
   return file;
+}
+
+std::optional<std::string> take_prices_option(std::vector<char*>& arguments) {
+  return take_file_option(arguments, "--prices");
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workloads/text_store.hpp"
@@ -30,7 +31,10 @@ constexpr std::size_t price_file_block_size = std::size_t{1} << 16;
 text_store read_price_lines(std::FILE* file, std::string const& path, std::size_t block_size,
                             std::size_t size_hint);
 
-// Takes `--prices=FILE` out of `arguments` (the program's argv, without its terminating null) and
-// returns FILE, or nothing when the option is absent. Throws price_file_error for `--prices`
+// Takes `OPTION=FILE` out of `arguments` (the program's argv, without its terminating null) and
+// returns FILE, or nothing when the option is absent. Throws price_file_error for the option
 // without a file. The last one counts when it is given twice.
+std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::string_view option);
+
+// take_file_option for `--prices`.
 std::optional<std::string> take_prices_option(std::vector<char*>& arguments);

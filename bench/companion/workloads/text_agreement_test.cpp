@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -82,6 +83,105 @@ TEST(TextAgreementTest, ANegativeMixedNumberIsLeftOutForTheRegexEntry) {
   EXPECT_EQ(agreement.tallies[regex].accepted, 2u);
   EXPECT_EQ(agreement.tallies[regex].differing, 1u);
   EXPECT_EQ(agreement.tallies[reference].accepted, 2u);
+}
+
+// The start-up check and the counts program name the first text a row does not read to the
+// reference's price, and the row; a throw is no price, like a refusal.
+TEST(AgreementCheckTest, NamesTheFirstTextARowDoesNotReadToTheReferencesPrice) {
+  text_store const store(std::vector<std::string>{"1", "5", "7", "x"});
+  std::vector<text_range> const texts = store.ranges();
+  std::vector<text_range> const prices(texts.begin(), texts.begin() + 3);
+  technique const reference = fake("reference", digit);
+  agreement_check const check(reference, prices);
+  struct check_case {
+    technique row;
+    char const* problem;
+  };
+  check_case const cases[] = {
+      {fake("same", digit), ""},
+      {reference, ""},
+      {fake("rejects_7", [](std::string_view t) { return t == "7" ? answer{} : digit(t); }),
+       "rejects_7 rejects \"7\""},
+      {fake("reads_5_as_6", [](std::string_view t) { return t == "5" ? answer{true, 6} : digit(t); }),
+       "reads_5_as_6 gives 6 for \"5\", reference 5"},
+      {fake("throws_on_5",
+            [](std::string_view t) { return t == "5" ? throw std::out_of_range("5") : digit(t); }),
+       "throws_on_5 throws std::out_of_range on \"5\""},
+      {fake("throws_an_int_on_1", [](std::string_view t) { return t == "1" ? throw 1 : digit(t); }),
+       "throws_an_int_on_1 throws on \"1\""},
+      {fake("wrong_twice", [](std::string_view t) { return t == "1" || t == "7" ? answer{} : digit(t); }),
+       "wrong_twice rejects \"1\""},
+  };
+  for (check_case const& test : cases) {
+    EXPECT_EQ(check.first_disagreement(test.row), test.problem) << test.row.name;
+  }
+
+  // A text the reference reads no price from fails every row, the reference too.
+  agreement_check const with_x(reference, texts);
+  EXPECT_EQ(with_x.first_disagreement(fake("reads_x_as_0", [](std::string_view t) {
+              return t == "x" ? answer{true, 0} : digit(t);
+            })),
+            "reference, the reference, reads no price from \"x\"");
+  EXPECT_EQ(with_x.first_disagreement(reference), with_x.first_disagreement(fake("same", digit)));
+}
+
+// The JSON of a tally: keys in their order, two-space indented, the path and names escaped.
+TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
+  std::vector<technique> const techniques{fake("reference", digit), fake("say \"hi\"\\", digit)};
+  text_store const store(std::vector<std::string>{"1", "2", "x"});
+  text_agreement agreement;
+  agreement.texts = 10;
+  agreement.tallies = {{7, 0, 0}, {6, 2, 1}};
+  agreement.common = store.ranges();
+
+  std::ostringstream out;
+  write_agreement_json(out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement);
+
+  EXPECT_EQ(out.str(),
+            "{\n"
+            "  \"file\": \"dir\\\\new\\tline\\n\\\"f\\\".txt\",\n"
+            "  \"texts\": 10,\n"
+            "  \"reference\": \"reference\",\n"
+            "  \"techniques\": [\n"
+            "    {\n"
+            "      \"name\": \"reference\",\n"
+            "      \"accepted\": 7,\n"
+            "      \"differing\": 0,\n"
+            "      \"threw\": 0\n"
+            "    },\n"
+            "    {\n"
+            "      \"name\": \"say \\\"hi\\\"\\\\\",\n"
+            "      \"accepted\": 6,\n"
+            "      \"differing\": 1,\n"
+            "      \"threw\": 2\n"
+            "    }\n"
+            "  ],\n"
+            "  \"common\": 3\n"
+            "}\n");
+}
+
+// Control characters as escapes, UTF-8 as it is, bytes that are not UTF-8 as U+FFFD: a path on
+// disk may hold any of them, and the file must stay JSON.
+TEST(AgreementJsonTest, EscapesEveryStringToValidJson) {
+  struct escape_case {
+    std::string text;
+    char const* json;
+  };
+  escape_case const cases[] = {
+      {"plain.txt", "\"plain.txt\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {"\b\f\n\r\t", "\"\\b\\f\\n\\r\\t\""},
+      {std::string("\0\x01\x1f\x7f", 4), "\"\\u0000\\u0001\\u001f\x7f\""},
+      {"pri\xc3\xa9s \xe2\x82\xac \xf0\x9f\x93\x88", "\"pri\xc3\xa9s \xe2\x82\xac \xf0\x9f\x93\x88\""},
+      {"caf\xe9.txt", "\"caf\\ufffd.txt\""},                // Latin-1
+      {"\xc3", "\"\\ufffd\""},                              // cut short at the end
+      {"\xc0\xaf", "\"\\ufffd\\ufffd\""},                  // overlong
+      {"\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},      // a surrogate
+      {"\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},  // above U+10FFFF
+  };
+  for (escape_case const& test : cases) {
+    EXPECT_EQ(json_string(test.text), test.json) << test.json;
+  }
 }
 
 }  // namespace
