@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <system_error>
 
+#include "price/price.hpp"
+#include "price/round_to_price.hpp"
 #include "techniques/character_scan.hpp"
 
 // The baselines' one rule for a decimal too small for a double: a decimal whose exact value is
@@ -9,7 +12,8 @@
 // price. A converter that reports such a number out of range (std::from_chars, strtod's ERANGE,
 // lexical_cast, X3's real parser past 10^-614) is overruled by it; fast_float and the
 // hand-written parser give 0 on their own. A zero with a huge exponent (0.0e99999) is such a
-// decimal too.
+// decimal too. decimal_price and decimal_value below apply the rule; every row that reads
+// decimals as Qi does goes through one of them.
 namespace below_half_unit {
 
 // The end of [+-]digits[.digits][(e|E)[+-]digits] at `p`, with a digit before or after the
@@ -107,6 +111,40 @@ inline bool is_below_half_unit(char const* first, char const* last) {
     ++matched;
   }
   return matched < 4;  // ran out of digits before 3125: a shorter, smaller significand
+}
+
+// What a converter made of the decimal it read.
+enum class conversion { converted, out_of_range, refused };
+
+// The status of std::from_chars and fast_float::from_chars in those terms.
+inline conversion status_of(std::errc error) {
+  if (error == std::errc()) {
+    return conversion::converted;
+  }
+  return error == std::errc::result_out_of_range ? conversion::out_of_range : conversion::refused;
+}
+
+// The double of the decimal [first, last) that a converter read as `d` with `status`: `d` when it
+// converted; 0 when it called the decimal out of range and the decimal lies below half a unit;
+// otherwise none (false, `value` left alone). For the readers that compute on the double. Only
+// a text of the form of end_of_decimal may be called out of range: strtod, which reads
+// hexadecimal numbers and nan(...) too, checks that itself; the other converters read nothing else.
+inline bool decimal_value(conversion status, double d, char const* first, char const* last, double& value) {
+  if (status == conversion::converted) {
+    value = d;
+    return true;
+  }
+  if (status == conversion::out_of_range && is_below_half_unit(first, last)) {
+    value = 0.0;  // too small for a double: its nearest price is 0
+    return true;
+  }
+  return false;
+}
+
+// The same decimal as a price, rounded by try_round_to_price; none when no price holds it.
+inline bool decimal_price(conversion status, double d, char const* first, char const* last, price& value) {
+  double rounded_from = 0.0;
+  return decimal_value(status, d, first, last, rounded_from) && try_round_to_price(rounded_from, value);
 }
 
 }  // namespace below_half_unit
