@@ -21,13 +21,15 @@
 // for its family: hand_written/, number_converters/, spirit/, regex/.
 
 // Parses each text of [first, last) once, the parser called directly and every result through
-// benchmark::DoNotOptimize: one thread's share of a round of the threaded rows.
-using thread_pass = std::function<void(text_range const* first, text_range const* last)>;
+// benchmark::DoNotOptimize: one thread's share of a round of the threaded rows. Returns the price
+// that the parser last stored (0 when it stored none), read once after the loop, so that a test
+// can see which parser the pass calls.
+using thread_pass = std::function<price(text_range const* first, text_range const* last)>;
 
 // One technique of the comparison: its name, `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
-// on the texts in turn. Rows that take a C string rely on the NUL that a text_store puts after
-// every text.
+// on the texts in turn and returns, after the loop, the price last stored, as a pass does. Rows
+// that take a C string rely on the NUL that a text_store puts after every text.
 //
 // make_thread_pass gives a thread what the technique allows it to have: a new parser object of its
 // own where the technique keeps state, the one grammar for the grammar entry, nothing for a
@@ -37,7 +39,7 @@ using thread_pass = std::function<void(text_range const* first, text_range const
 struct technique {
   char const* name;
   std::function<answer(text_range const&)> parse;
-  std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
+  std::function<price(benchmark::State&, std::vector<text_range> const&)> run;
   std::function<thread_pass()> make_thread_pass;
   char const* not_reentrant = nullptr;
 };
