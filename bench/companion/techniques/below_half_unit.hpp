@@ -12,8 +12,8 @@
 // price. A converter that reports such a number out of range (std::from_chars, strtod's ERANGE,
 // lexical_cast, X3's real parser past 10^-614) is overruled by it; fast_float and the
 // hand-written parser give 0 on their own. A zero with a huge exponent (0.0e99999) is such a
-// decimal too. decimal_price and decimal_value below apply the rule; every row that reads
-// decimals as Qi does goes through one of them.
+// decimal too. reads_as_zero below is the rule, decimal_price and decimal_value the readings
+// that every converter's row goes through.
 namespace below_half_unit {
 
 // The end of [+-]digits[.digits][(e|E)[+-]digits] at `p`, with a digit before or after the
@@ -124,27 +124,39 @@ inline conversion status_of(std::errc error) {
   return error == std::errc::result_out_of_range ? conversion::out_of_range : conversion::refused;
 }
 
-// The double of the decimal [first, last) that a converter read as `d` with `status`: `d` when it
-// converted; 0 when it called the decimal out of range and the decimal lies below half a unit;
-// otherwise none (false, `value` left alone). For the readers that compute on the double. Only
-// a text of the form of end_of_decimal may be called out of range: strtod, which reads
-// hexadecimal numbers and nan(...) too, checks that itself; the other converters read nothing else.
-inline bool decimal_value(conversion status, double d, char const* first, char const* last, double& value) {
+// Whether a decimal [first, last) that a converter read with `status` is a price of 0 by the
+// rule above: the converter called it out of range, and it lies below half a unit. Only a text
+// of the form of end_of_decimal may be called out of range: strtod, which reads hexadecimal
+// numbers and nan(...) too, checks that itself; the other converters read nothing else.
+inline bool reads_as_zero(conversion status, char const* first, char const* last) {
+  return status == conversion::out_of_range && is_below_half_unit(first, last);
+}
+
+// The price of a decimal [first, last) that a converter read as `d` with `status`: `d` rounded
+// by try_round_to_price when it converted, 0 when reads_as_zero, otherwise none (false, `value`
+// left alone).
+inline bool decimal_price(conversion status, double d, char const* first, char const* last, price& value) {
   if (status == conversion::converted) {
-    value = d;
-    return true;
+    return try_round_to_price(d, value);
   }
-  if (status == conversion::out_of_range && is_below_half_unit(first, last)) {
-    value = 0.0;  // too small for a double: its nearest price is 0
+  if (reads_as_zero(status, first, last)) {
+    value = 0;  // too small for a double: its nearest price is 0
     return true;
   }
   return false;
 }
 
-// The same decimal as a price, rounded by try_round_to_price; none when no price holds it.
-inline bool decimal_price(conversion status, double d, char const* first, char const* last, price& value) {
-  double rounded_from = 0.0;
-  return decimal_value(status, d, first, last, rounded_from) && try_round_to_price(rounded_from, value);
+// The same as a double, for the readers that compute on it (X3's actions, the Xpressive row's).
+inline bool decimal_value(conversion status, double d, char const* first, char const* last, double& value) {
+  if (status == conversion::converted) {
+    value = d;
+    return true;
+  }
+  if (reads_as_zero(status, first, last)) {
+    value = 0.0;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace below_half_unit

@@ -59,12 +59,10 @@ struct decimal_parser : x3::parser<decimal_parser> {
     // X3 does not say why it failed: where a decimal stands, its failure is taken for a range error.
     x3::skip_over(first, last, context);
     char const* const end = below_half_unit::end_of_decimal(first, last);
-    double zero = 0.0;
-    if (end == first ||
-        !below_half_unit::decimal_value(below_half_unit::conversion::out_of_range, 0.0, first, end, zero)) {
+    if (end == first || !below_half_unit::reads_as_zero(below_half_unit::conversion::out_of_range, first, end)) {
       return false;
     }
-    x3::traits::move_to(zero, value);
+    x3::traits::move_to(0.0, value);
     first = end;
     return true;
   }
