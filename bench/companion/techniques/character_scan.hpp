@@ -23,6 +23,14 @@ inline char const* skip_blanks(char const* p, Last last) {
   return p;
 }
 
+// A NUL is no blank: at the end of a C string the loop needs no test of its own.
+inline char const* skip_blanks(char const* p, nul_terminated) {
+  while (is_blank(*p)) {
+    ++p;
+  }
+  return p;
+}
+
 template <class Last>
 inline char const* skip_digits(char const* p, Last last) {
   while (p != last && is_digit(*p)) {
