@@ -14,11 +14,12 @@
 // read the notations of the inline Qi expression: a whole number (42), a whole number and a
 // fraction (42 1/2) or a decimal (42.5), with blanks (space, tab) around the numbers; a sign
 // belongs to the number it stands before, and a fraction's quotient is truncated toward zero. A
-// parser returns true and stores the price only when the whole text is a price. A decimal below
-// half a unit is a price of 0 whatever its exponent (below_half_unit.hpp), where Qi refuses
-// those it would scale below 10^-614 and a zero scaled above 10^308. The Xpressive
-// rows read what the regex entry reads. Each technique has a source file of its own, in a folder
-// for its family: hand_written/, number_converters/, spirit/, regex/.
+// parser returns true and stores the price only when the whole text is a price. For the
+// baselines a decimal below half a unit is a price of 0 whatever its exponent
+// (below_half_unit.hpp), where the Qi entries refuse those they would scale below 10^-614 and
+// a zero scaled above 10^308. The Xpressive rows read what the regex entry reads. Each technique
+// has a source file of its own, in a folder for its family: hand_written/, number_converters/,
+// spirit/, regex/; techniques.cpp makes every row from one template.
 
 // Parses each text of [first, last) once, the parser called directly and every result through
 // benchmark::DoNotOptimize: one thread's share of a round of the threaded rows. Returns the price
