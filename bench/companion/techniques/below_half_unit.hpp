@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <system_error>
 
+#include "price/price.hpp"
+#include "price/round_to_price.hpp"
 #include "techniques/character_scan.hpp"
 
 // The baselines' one rule for a decimal too small for a double: a decimal whose exact value is
@@ -9,7 +12,8 @@
 // price. A converter that reports such a number out of range (std::from_chars, strtod's ERANGE,
 // lexical_cast, X3's real parser past 10^-614) is overruled by it; fast_float and the
 // hand-written parser give 0 on their own. A zero with a huge exponent (0.0e99999) is such a
-// decimal too.
+// decimal too. reads_as_zero below is the rule, decimal_price and decimal_value the readings
+// that every converter's row goes through.
 namespace below_half_unit {
 
 // The end of [+-]digits[.digits][(e|E)[+-]digits] at `p`, with a digit before or after the
@@ -107,6 +111,52 @@ inline bool is_below_half_unit(char const* first, char const* last) {
     ++matched;
   }
   return matched < 4;  // ran out of digits before 3125: a shorter, smaller significand
+}
+
+// What a converter made of the decimal it read.
+enum class conversion { converted, out_of_range, refused };
+
+// The status of std::from_chars and fast_float::from_chars in those terms.
+inline conversion status_of(std::errc error) {
+  if (error == std::errc()) {
+    return conversion::converted;
+  }
+  return error == std::errc::result_out_of_range ? conversion::out_of_range : conversion::refused;
+}
+
+// Whether a decimal [first, last) that a converter read with `status` is a price of 0 by the
+// rule above: the converter called it out of range, and it lies below half a unit. Only a text
+// of the form of end_of_decimal may be called out of range: strtod, which reads hexadecimal
+// numbers and nan(...) too, checks that itself; the other converters read nothing else.
+inline bool reads_as_zero(conversion status, char const* first, char const* last) {
+  return status == conversion::out_of_range && is_below_half_unit(first, last);
+}
+
+// The price of a decimal [first, last) that a converter read as `d` with `status`: `d` rounded
+// by try_round_to_price when it converted, 0 when reads_as_zero, otherwise none (false, `value`
+// left alone).
+inline bool decimal_price(conversion status, double d, char const* first, char const* last, price& value) {
+  if (status == conversion::converted) {
+    return try_round_to_price(d, value);
+  }
+  if (reads_as_zero(status, first, last)) {
+    value = 0;  // too small for a double: its nearest price is 0
+    return true;
+  }
+  return false;
+}
+
+// The same as a double, for the readers that compute on it (X3's actions, the Xpressive row's).
+inline bool decimal_value(conversion status, double d, char const* first, char const* last, double& value) {
+  if (status == conversion::converted) {
+    value = d;
+    return true;
+  }
+  if (reads_as_zero(status, first, last)) {
+    value = 0.0;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace below_half_unit

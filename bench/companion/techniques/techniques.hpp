@@ -14,20 +14,23 @@
 // read the notations of the inline Qi expression: a whole number (42), a whole number and a
 // fraction (42 1/2) or a decimal (42.5), with blanks (space, tab) around the numbers; a sign
 // belongs to the number it stands before, and a fraction's quotient is truncated toward zero. A
-// parser returns true and stores the price only when the whole text is a price. A decimal below
-// half a unit is a price of 0 whatever its exponent (below_half_unit.hpp), where Qi refuses
-// those it would scale below 10^-614 and a zero scaled above 10^308. The Xpressive
-// rows read what the regex entry reads. Each technique has a source file of its own, in a folder
-// for its family: hand_written/, number_converters/, spirit/, regex/.
+// parser returns true and stores the price only when the whole text is a price. For the
+// baselines a decimal below half a unit is a price of 0 whatever its exponent
+// (below_half_unit.hpp), where the Qi entries refuse those they would scale below 10^-614 and
+// a zero scaled above 10^308. The Xpressive rows read what the regex entry reads. Each technique
+// has a source file of its own, in a folder for its family: hand_written/, number_converters/,
+// spirit/, regex/; techniques.cpp makes every row from one template.
 
 // Parses each text of [first, last) once, the parser called directly and every result through
-// benchmark::DoNotOptimize: one thread's share of a round of the threaded rows.
-using thread_pass = std::function<void(text_range const* first, text_range const* last)>;
+// benchmark::DoNotOptimize: one thread's share of a round of the threaded rows. Returns the price
+// that the parser last stored (0 when it stored none), read once after the loop, so that a test
+// can see which parser the pass calls.
+using thread_pass = std::function<price(text_range const* first, text_range const* last)>;
 
 // One technique of the comparison: its name, `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
-// on the texts in turn. Rows that take a C string rely on the NUL that a text_store puts after
-// every text.
+// on the texts in turn and returns, after the loop, the price last stored, as a pass does. Rows
+// that take a C string rely on the NUL that a text_store puts after every text.
 //
 // make_thread_pass gives a thread what the technique allows it to have: a new parser object of its
 // own where the technique keeps state, the one grammar for the grammar entry, nothing for a
@@ -37,7 +40,7 @@ using thread_pass = std::function<void(text_range const* first, text_range const
 struct technique {
   char const* name;
   std::function<answer(text_range const&)> parse;
-  std::function<void(benchmark::State&, std::vector<text_range> const&)> run;
+  std::function<price(benchmark::State&, std::vector<text_range> const&)> run;
   std::function<thread_pass()> make_thread_pass;
   char const* not_reentrant = nullptr;
 };

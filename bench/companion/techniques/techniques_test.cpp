@@ -1,59 +1,71 @@
+#include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "price/expression/price_grammar.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/hand_written/general_path.hpp"
 #include "techniques/hand_written/hand_written.hpp"
-#include "techniques/number_converters/number_converters.hpp"
-#include "techniques/regex/regex_parsers.hpp"
-#include "techniques/regex/xpressive_from_chars.hpp"
-#include "techniques/spirit/spirit_x3.hpp"
+#include "techniques/techniques.hpp"
+#include "workloads/text_store.hpp"
 
 namespace {
 
-struct baseline {
-  char const* name;
-  bool (*parse)(std::string const& text, price& result);
-};
-
-// Calls a parser object that keeps its pattern from call to call, one object for the test.
-template <class Parser>
-bool parse_with(std::string const& text, price& result) {
-  static Parser parser;
-  return parser(text.data(), text.data() + text.size(), result);
+// The rows as the programs make them, made once for all the tests.
+std::vector<technique> const& rows() {
+  static price_grammar const grammar;
+  static std::vector<technique> const all = make_techniques(grammar);
+  return all;
 }
 
-// parse_strtod takes a C string; std::string keeps one behind its text.
-baseline const baselines[] = {
-    {"hand_written", [](std::string const& t, price& r) { return parse_hand_written(t.data(), t.data() + t.size(), r); }},
-    {"from_chars", [](std::string const& t, price& r) { return parse_from_chars(t.data(), t.data() + t.size(), r); }},
-    {"strtod", [](std::string const& t, price& r) { return parse_strtod(t.c_str(), r); }},
-    {"spirit_x3", [](std::string const& t, price& r) { return parse_spirit_x3(t.data(), t.data() + t.size(), r); }},
-    {"fast_float", [](std::string const& t, price& r) { return parse_fast_float(t.data(), t.data() + t.size(), r); }},
-    {"lexical_cast_range",
-     [](std::string const& t, price& r) { return parse_lexical_cast_range(t.data(), t.data() + t.size(), r); }},
-    {"spirit_x3_rules",
-     [](std::string const& t, price& r) { return parse_spirit_x3_rules(t.data(), t.data() + t.size(), r); }},
-    {"std_regex", parse_with<std_regex_parser>},
-    {"boost_regex", parse_with<boost_regex_parser>},
-    {"pcre2_jit", parse_with<pcre2_jit_parser>},
-    {"re2", parse_with<re2_parser>},
+// Each text in a store of its own, followed by a NUL as the programs keep it, for the rows that
+// read a C string.
+class stored_text {
+ public:
+  explicit stored_text(std::string_view text) {
+    store_.add(text);
+    range_ = store_.ranges().front();
+  }
+  text_range const& range() const { return range_; }
+
+ private:
+  text_store store_;
+  text_range range_{};
 };
+
+// The baselines: the rows that read the notations as the inline Qi expression does and give
+// every decimal below half a unit a price of 0.
+char const* const baselines[] = {"hand_written",    "from_chars", "fast_float",  "lexical_cast_range",
+                                 "strtod",          "spirit_x3",  "spirit_x3_rules", "std_regex",
+                                 "boost_regex",     "pcre2_jit",  "re2"};
+
+// The program's Qi entries, which read as the inline Qi expression but for that rule.
+char const* const qi_entries[] = {"parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar"};
+
+// The regex entry's pattern with std::from_chars, which read what the regex entry reads.
+char const* const xpressive_rows[] = {"xpressive_from_chars", "xpressive_match_per_call"};
 
 struct notation_case {
   std::string text;
-  std::optional<price> expected;  // nothing: not a price, and the result is left alone
+  std::optional<price> expected;  // nothing: not a price
+  bool baselines_only = false;    // a decimal below half a unit, which the Qi entries may refuse
 };
 
-// The texts on which every baseline must read exactly what the inline Qi expression reads.
+// The texts on which every baseline, and but for the rule of below half a unit every Qi entry,
+// must read exactly what the inline Qi expression reads.
 notation_case const shared_cases[] = {
     {"42.5", 6800000},
     {"42", 6720000},
@@ -119,28 +131,41 @@ notation_case const shared_cases[] = {
     // A decimal below half a unit is a price of 0 whatever its exponent, where the converters
     // call it out of range and Qi refuses some of them (a scale below 10^-614, a zero scaled
     // above 10^308).
-    {"028.96E-953", 0},
-    {"647.E-955", 0},
-    {"-.122E-619", 0},
-    {"+02.0992E-600", 0},
-    {"5836.E-568", 0},
-    {"100000000000000e-999", 0},
-    {"1.5e-99999999999999999999", 0},
-    {"0.00001e-2147483648", 0},
-    {".0e58148431", 0},
-    {"0." + std::string(700, '0') + "1", 0},
+    {"028.96E-953", 0, true},
+    {"647.E-955", 0, true},
+    {"-.122E-619", 0, true},
+    {"+02.0992E-600", 0, true},
+    {"5836.E-568", 0, true},
+    {"100000000000000e-999", 0, true},
+    {"1.5e-99999999999999999999", 0, true},
+    {"0.00001e-2147483648", 0, true},
+    {".0e58148431", 0, true},
+    {"0." + std::string(700, '0') + "1", 0, true},
     {"1.5e99999999999999999999", std::nullopt},
     {"1e-400", std::nullopt},  // a whole number, then text that is no price
 };
 
-TEST(BaselineParsers, ReadTheNotationsAsTheInlineQiExpression) {
-  for (baseline const& parser : baselines) {
-    for (notation_case const& row : shared_cases) {
-      price result = -1;
-      bool const parsed = parser.parse(row.text, result);
-      EXPECT_EQ(parsed, row.expected.has_value()) << parser.name << " on \"" << row.text << '"';
-      EXPECT_EQ(result, row.expected.value_or(-1)) << parser.name << " on \"" << row.text << '"';
+TEST(Techniques, ReadTheNotationsAsTheInlineQiExpression) {
+  auto const check = [](char const* name, bool baseline) {
+    technique const& row = technique_named(rows(), name);
+    for (notation_case const& c : shared_cases) {
+      if (c.baselines_only && !baseline) {
+        continue;
+      }
+      answer const got = row.parse(stored_text(c.text).range());
+      EXPECT_EQ(got.accepted, c.expected.has_value()) << name << " on \"" << c.text << '"';
+      // A baseline stores nothing for a text that is no price; the grammar entry's row holds
+      // the price of what its grammar read before the text it left.
+      if (got.accepted || baseline) {
+        EXPECT_EQ(got.value, c.expected.value_or(0)) << name << " on \"" << c.text << '"';
+      }
     }
+  };
+  for (char const* name : baselines) {
+    check(name, true);
+  }
+  for (char const* name : qi_entries) {
+    check(name, false);
   }
 }
 
@@ -162,11 +187,11 @@ TEST(BaselineParsers, HandWrittenRoundsTheExactDecimal) {
       {"57646075230342.35", std::nullopt},
       {"-57646075230342.35", std::nullopt},
   };
-  for (notation_case const& row : cases) {
-    price result = -1;
-    bool const parsed = parse_hand_written(row.text.data(), row.text.data() + row.text.size(), result);
-    EXPECT_EQ(parsed, row.expected.has_value()) << row.text;
-    EXPECT_EQ(result, row.expected.value_or(-1)) << row.text;
+  technique const& row = technique_named(rows(), "hand_written");
+  for (notation_case const& c : cases) {
+    answer const got = row.parse(stored_text(c.text).range());
+    EXPECT_EQ(got.accepted, c.expected.has_value()) << c.text;
+    EXPECT_EQ(got.value, c.expected.value_or(0)) << c.text;
   }
 }
 
@@ -297,34 +322,132 @@ TEST(BaselineParsers, BelowHalfUnitIsExact) {
   }
 }
 
+// The reading of a decimal that a converter has read, whatever the converter: its double
+// rounded, 0 below half a unit when it is out of range, nothing else out of range or refused.
+TEST(BaselineParsers, DecimalPriceFollowsTheConverter) {
+  using below_half_unit::conversion;
+  struct converted_case {
+    conversion status;
+    double d;
+    char const* text;
+    std::optional<price> expected;
+  };
+  converted_case const cases[] = {
+      {conversion::converted, 42.5, "42.5", 6800000},
+      {conversion::converted, -0.000003125, "-0.000003125", -1},
+      {conversion::converted, 1e300, "1e300", std::nullopt},
+      {conversion::converted, std::nan(""), "nan", std::nullopt},
+      {conversion::out_of_range, 0.0, "1e-400", 0},
+      {conversion::out_of_range, 0.0, "-3.125e-400", 0},
+      {conversion::out_of_range, HUGE_VAL, "1e400", std::nullopt},
+      {conversion::refused, 0.0, "1e-400", std::nullopt},
+  };
+  for (converted_case const& c : cases) {
+    price value = -1;
+    bool const read =
+        below_half_unit::decimal_price(c.status, c.d, c.text, c.text + std::strlen(c.text), value);
+    EXPECT_EQ(read, c.expected.has_value()) << c.text;
+    EXPECT_EQ(value, c.expected.value_or(-1)) << c.text;  // left alone when there is none
+  }
+}
+
 // The entry's pattern with std::from_chars reads what the entry reads, its own forms included
 // ("1/2", a sign before a mixed number, a 'g' exponent); where the entry throws, it refuses the
 // text. The same holds with a match object made per call.
-TEST(BaselineParsers, XpressiveFromCharsReadsAsTheRegexEntry) {
+TEST(Techniques, XpressiveFromCharsReadsAsTheRegexEntry) {
   std::string const texts[] = {"42.5", "42", "42 1/2", " 42 1/2 ", "42 \n", "-42 1/2", "+42.25", "1/2", "0001/0002",
                                "42.5e1", ".5", "42.", "42 1/3", "4 294967295/1", "12345.678901234567",
                                // the entry throws for these, or returns no price
                                "42.5g1", ".", "42 1/0", "1e5", "abc", "", "99999999999999999999",
                                "57646075230343"};
-  xpressive_from_chars_parser parser;
   for (std::string const& text : texts) {
-    std::optional<price> expected;
+    answer expected;
     try {
-      price value = -1;
-      if (try_parse_xpressive(text, value)) {
-        expected = value;
-      }
+      expected.accepted = try_parse_xpressive(text, expected.value);
     } catch (std::exception const&) {
-      // A conversion or a range the entry throws for: no price.
+      expected = answer{};  // a conversion or a range the entry throws for: no price
     }
-    char const* const first = text.data();
-    char const* const last = first + text.size();
-    price reused = -1;
-    price fresh = -1;
-    EXPECT_EQ(parser(first, last, reused), expected.has_value()) << text;
-    EXPECT_EQ(parser.parse_with_new_match(first, last, fresh), expected.has_value()) << text;
-    EXPECT_EQ(reused, expected.value_or(-1)) << text;
-    EXPECT_EQ(fresh, expected.value_or(-1)) << text;
+    for (char const* name : xpressive_rows) {
+      answer const got = technique_named(rows(), name).parse(stored_text(text).range());
+      EXPECT_EQ(got.accepted, expected.accepted) << name << " on \"" << text << '"';
+      EXPECT_EQ(got.value, expected.value) << name << " on \"" << text << '"';
+    }
+  }
+}
+
+// Every row of make_techniques is held to one of the tables above.
+TEST(Techniques, EveryRowHasItsReadingTested) {
+  for (technique const& row : rows()) {
+    auto const named = [&row](auto const& names) {
+      return std::any_of(std::begin(names), std::end(names),
+                         [&row](char const* name) { return std::strcmp(name, row.name) == 0; });
+    };
+    bool const entry = std::strcmp(row.name, "parse_xpressive") == 0;  // the reference of the Xpressive rows
+    EXPECT_TRUE(named(baselines) || named(qi_entries) || named(xpressive_rows) || entry) << row.name;
+  }
+}
+
+// Google Benchmark's output is the tests' to ignore.
+class silent_reporter : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(Context const&) override { return true; }
+  void ReportRuns(std::vector<Run> const&) override {}
+};
+
+// Texts on which the families' parsers give different prices (0 for none), so that a row whose
+// loop or pass called another family's parser than its parse would show it: the Xpressive rows'
+// own forms, the hand-written exact rounding, X3's refusal of 309 digits or more, the text
+// after a price that the grammar entry leaves unread, a NUL that ends the C strings, a text too
+// long for std_regex. None makes the regex entry throw, which a timing loop does not survive.
+std::vector<std::string> telling_texts() {
+  return {"42.5",
+          "42 1/2",
+          "-42 1/2",
+          "1/2",
+          "0.000009375",
+          "1." + std::string(310, '0'),
+          "42 x",
+          std::string("42\0 1/2", 7),
+          std::string(5000, '0') + "42",
+          "abc"};
+}
+
+// Each row's timing loop and thread pass call the parser its parse calls: the price they hand
+// back after one text is the price of its parse (0 for none). The loop runs under Google
+// Benchmark for a fixed number of iterations, as the programs run it, on the text alone and on
+// the text twice (the loop that steps through several texts).
+TEST(Techniques, LoopAndThreadPassCallTheParserOfParse) {
+  std::vector<std::string> const texts = telling_texts();
+  std::vector<stored_text> stored;
+  stored.reserve(texts.size());
+  for (std::string const& text : texts) {
+    stored.emplace_back(text);
+  }
+  for (technique const& row : rows()) {
+    std::vector<std::vector<text_range>> inputs;
+    for (stored_text const& text : stored) {
+      inputs.push_back({text.range()});
+      inputs.push_back({text.range(), text.range()});
+    }
+    std::vector<price> from_run(inputs.size(), -1);
+    for (std::size_t i = 0; i != inputs.size(); ++i) {
+      benchmark::RegisterBenchmark(row.name, [&row, &inputs, &from_run, i](benchmark::State& state) {
+        from_run[i] = row.run(state, inputs[i]);
+      })->Iterations(static_cast<benchmark::IterationCount>(inputs[i].size()));
+    }
+    silent_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+
+    thread_pass pass = row.make_thread_pass();
+    for (std::size_t t = 0; t != stored.size(); ++t) {
+      text_range const& text = stored[t].range();
+      std::string const shown = texts[t].substr(0, 20);
+      price const expected = row.parse(text).value;
+      EXPECT_EQ(pass(&text, &text + 1), expected) << row.name << "'s pass on \"" << shown << '"';
+      EXPECT_EQ(from_run[2 * t], expected) << row.name << "'s loop on \"" << shown << '"';
+      EXPECT_EQ(from_run[2 * t + 1], expected) << row.name << "'s loop on \"" << shown << "\" twice";
+    }
   }
 }
 

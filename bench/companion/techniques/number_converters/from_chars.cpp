@@ -1,39 +1,19 @@
 #include "techniques/number_converters/number_converters.hpp"
 
 #include <charconv>
-#include <system_error>
 
-#include "price/round_to_price.hpp"
-#include "techniques/below_half_unit.hpp"
 #include "techniques/number_converters/notation_split.hpp"
 
 namespace {
 
-struct from_chars_numbers {
-  static bool integer(char const*& p, char const* last, price& value) {
-    return notation_split::from_chars_integer(p, last, value);
-  }
-
-  static bool decimal(char const*& p, char const* last, price& value) {
-    double d = 0.0;
-    char const* const number = notation_split::after_plus(p, last);
-    auto const [end, error] = std::from_chars(number, last, d);
-    if (error == std::errc()) {
-      if (!try_round_to_price(d, value)) {
-        return false;
-      }
-    } else if (error == std::errc::result_out_of_range && below_half_unit::is_below_half_unit(number, end)) {
-      value = 0;  // too small for a double: its nearest price is 0
-    } else {
-      return false;
-    }
-    p = end;
-    return true;
+struct std_from_chars {
+  static std::from_chars_result decimal(char const* first, char const* last, double& d) {
+    return std::from_chars(first, last, d);
   }
 };
 
 }  // namespace
 
 bool parse_from_chars(char const* first, char const* last, price& result) {
-  return notation_split::parse_notation<from_chars_numbers>(first, last, result);
+  return notation_split::parse_notation<notation_split::from_chars_numbers<std_from_chars>>(first, last, result);
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 
-#include "price/round_to_price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
 #include "techniques/number_converters/notation_split.hpp"
@@ -37,13 +36,13 @@ struct lexical_cast_numbers {
       return false;
     }
     double d = 0.0;
-    if (boost::conversion::try_lexical_convert(p, static_cast<std::size_t>(end - p), d)) {
-      if (!try_round_to_price(d, value)) {
-        return false;
-      }
-    } else if (below_half_unit::is_below_half_unit(p, end)) {
-      value = 0;  // refused as out of range, and its nearest price is 0
-    } else {
+    // lexical_cast does not say why it refuses; the text has the form of a decimal, so a refusal
+    // is taken for a range error.
+    below_half_unit::conversion const status =
+        boost::conversion::try_lexical_convert(p, static_cast<std::size_t>(end - p), d)
+            ? below_half_unit::conversion::converted
+            : below_half_unit::conversion::out_of_range;
+    if (!below_half_unit::decimal_price(status, d, p, end, value)) {
       return false;
     }
     p = end;

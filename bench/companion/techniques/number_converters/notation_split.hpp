@@ -5,14 +5,17 @@
 
 #include "price/checked_arithmetic.hpp"
 #include "price/price.hpp"
+#include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
 
 // The split that the number converters share, so that those rows differ in their number readers
 // alone. A reader is a class whose static members `integer` and `decimal` read one number at `p`,
-// advance `p` past it and store its value (the decimal as a price), or return false.
+// advance `p` past it and store its value (the decimal as a price), or return false. A text ends
+// at `last`, a pointer past it or character_scan::nul_terminated for strtod's C strings.
 namespace notation_split {
 
-inline bool next_is_point(char const* p, char const* last) {
+template <class Last>
+bool next_is_point(char const* p, Last last) {
   p = character_scan::skip_blanks(p, last);
   return p != last && *p == '.';
 }
@@ -20,8 +23,8 @@ inline bool next_is_point(char const* p, char const* last) {
 // The structure of the inline Qi expression, with the two number readers left to `Numbers`:
 // a whole number not followed by '.', then an optional fraction, or else a decimal; blanks before
 // every number, before the '/' and at the end; the whole text must be used.
-template <class Numbers>
-bool parse_notation(char const* first, char const* last, price& result) {
+template <class Numbers, class Last>
+bool parse_notation(char const* first, Last last, price& result) {
   char const* p = character_scan::skip_blanks(first, last);
   price value = 0;
   char const* after_whole = p;
@@ -70,5 +73,24 @@ inline bool from_chars_integer(char const*& p, char const* last, price& value) {
   p = end;
   return true;
 }
+
+// The readers of the converters made like std::from_chars: whole numbers by std::from_chars,
+// the decimal by `Convert::decimal(first, last, double&)`, which returns a result with the
+// members `ptr` and `ec` of std::from_chars_result.
+template <class Convert>
+struct from_chars_numbers {
+  static bool integer(char const*& p, char const* last, price& value) { return from_chars_integer(p, last, value); }
+
+  static bool decimal(char const*& p, char const* last, price& value) {
+    double d = 0.0;
+    char const* const number = after_plus(p, last);
+    auto const converted = Convert::decimal(number, last, d);
+    if (!below_half_unit::decimal_price(below_half_unit::status_of(converted.ec), d, number, converted.ptr, value)) {
+      return false;
+    }
+    p = converted.ptr;
+    return true;
+  }
+};
 
 }  // namespace notation_split

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
-#include "price/round_to_price.hpp"
 #include "techniques/below_half_unit.hpp"
 
 char const notation_pattern[] =
@@ -33,14 +32,7 @@ bool read_decimal(std::string_view text, price& value) {
   double d = 0.0;
   char const* const number = after_plus(text);
   auto const [end, error] = std::from_chars(number, last, d);
-  if (end != last) {
-    return false;
-  }
-  if (error == std::errc::result_out_of_range && below_half_unit::is_below_half_unit(number, end)) {
-    value = 0;  // too small for a double: its nearest price is 0
-    return true;
-  }
-  return error == std::errc() && try_round_to_price(d, value);
+  return end == last && below_half_unit::decimal_price(below_half_unit::status_of(error), d, number, end, value);
 }
 
 bool whole_price(std::string_view whole, price& value) {

@@ -42,15 +42,11 @@ Number convert(sub_match const& text) {
 // 323 digits: the entry's exponent has no sign); std::from_chars calls it out of range.
 template <>
 double convert<double>(sub_match const& text) {
+  double d = 0.0;
+  auto const [end, error] = std::from_chars(text.first, text.second, d);
   double value = 0.0;
-  auto const [end, error] = std::from_chars(text.first, text.second, value);
-  if (end != text.second) {
-    throw not_a_price();
-  }
-  if (error == std::errc::result_out_of_range && below_half_unit::is_below_half_unit(text.first, text.second)) {
-    return 0.0;
-  }
-  if (error != std::errc()) {
+  if (end != text.second ||
+      !below_half_unit::decimal_value(below_half_unit::status_of(error), d, text.first, text.second, value)) {
     throw not_a_price();
   }
   return value;
