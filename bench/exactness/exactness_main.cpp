@@ -61,7 +61,7 @@ bool write_file(char const* path, std::string const& contents) {
   return static_cast<bool>(file);
 }
 
-// The report as a JSON results file: bench/companion/tools/write_documents.py puts it into the
+// The report as a JSON results file: tools/documents/write_documents.py puts it into the
 // page between the markers of its block.
 std::string results_json(std::string const& report, std::string const& code_commit) {
   std::string escaped;
