@@ -43,6 +43,7 @@ std::vector<difference_case> const cases = {
     // A whole number is read exactly by every row: no rounding to excuse, however large.
     {"57646075230342", arithmetic::correctly_rounded, price_of(9223372036854720000 - 512), nullptr},
     {"57646075230342", arithmetic::x3, price_of(9223372036854720000 - 1024), nullptr},
+    {"57646075230342", arithmetic::exact, price_of(9223372036854720000 - 1), nullptr},
     // Trailing zeros are no digits beyond a double's precision: Qi reads 10^15 / 10^20 exactly.
     {"0.00001000000000000000", arithmetic::correctly_rounded, price_of(1), nullptr},
     // 0.504 units: an X3 accumulator of 323 digits drifts, but not by half a unit.
