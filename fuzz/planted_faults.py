@@ -82,8 +82,11 @@ def fuzz_in_parallel(scratch, build, fuzzers, scale, logs):
         command = [str(build / "fuzz" / name), f"-max_total_time={max(1, round(seconds * scale))}",
                    f"-max_len={max_len}", "-timeout=10", "-rss_limit_mb=2048",
                    f"-artifact_prefix={logs}/{name}-", str(corpus)] + extra + seeds
+        # A fuzzer stopped by a signal ends in the middle of an input: price_file_fuzzer's file
+        # for it is then left in TMPDIR, the fault's log folder.
+        environment = dict(os.environ, TMPDIR=str(logs))
         running[name] = (subprocess.Popen(command, cwd=scratch, stdout=open(log, "w"), stderr=subprocess.STDOUT,
-                                          start_new_session=True), log)
+                                          start_new_session=True, env=environment), log)
     caught = None
     while running:
         for name, (process, log) in list(running.items()):

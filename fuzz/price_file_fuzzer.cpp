@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "workloads/price_file.hpp"
@@ -51,15 +52,19 @@ void remove_scratch() {
   }
 }
 
+// In $TMPDIR when it is set, so that a run stopped in the middle of an input (a signal ends it
+// at once) leaves its file where the caller chose.
 std::string const& make_scratch() {
-  char name[] = "/tmp/price_file_fuzzer_XXXXXX";
-  int const descriptor = mkstemp(name);
+  char const* const folder = std::getenv("TMPDIR");
+  std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  name += "/price_file_fuzzer_XXXXXX";
+  int const descriptor = mkstemp(name.data());
   if (descriptor < 0) {
     std::perror("price_file_fuzzer: mkstemp");
     std::abort();
   }
   close(descriptor);
-  scratch = name;
+  scratch = std::move(name);
   return scratch;
 }
 
