@@ -13,11 +13,14 @@
 struct decimal_reading {
   bool valid = false;
   bool negative = false;
+  bool has_point = false;
   bool has_exponent = false;
   std::string digits;               // the significand's digits, the point left out
   std::size_t fraction_digits = 0;  // how many of them follow the point
   long long exponent = 0;           // after the letter, saturated at +-10^15
-  std::size_t significant_digits = 0;  // from the first non-zero digit to the last digit
+  std::size_t significant_digits = 0;   // from the first non-zero digit to the last non-zero one
+  std::size_t accumulated_digits = 0;   // from the first non-zero digit to the last digit
+  long long trimmed_scale = 0;          // the power of ten of the significant digits' last one
   bool zero = true;
 
   // The power of ten by which Qi's real parser (with price_real_policies) scales its integer
@@ -27,6 +30,8 @@ struct decimal_reading {
   // overflow, the rest are dropped uncounted. Exponent and counts saturate as the policies
   // make them (10^8, 10^7).
   long long qi_scale = 0;
+  std::uint64_t qi_accumulator = 0;  // the digits the accumulator takes, as an integer
+  bool qi_drops_a_digit = false;     // a non-zero digit that the accumulator does not take
 };
 
 inline decimal_reading read_decimal(std::string_view text) {
@@ -47,6 +52,7 @@ inline decimal_reading read_decimal(std::string_view text) {
     reading.digits += text[at];
   }
   if (at < size && text[at] == '.') {
+    reading.has_point = true;
     ++at;
     for (; is_digit(at); ++at, ++reading.fraction_digits) {
       reading.digits += text[at];
@@ -81,7 +87,13 @@ inline decimal_reading read_decimal(std::string_view text) {
   reading.valid = true;
   std::size_t const first_non_zero = reading.digits.find_first_not_of('0');
   reading.zero = first_non_zero == std::string::npos;
-  reading.significant_digits = reading.zero ? 0 : reading.digits.size() - first_non_zero;
+  if (!reading.zero) {
+    std::size_t const last_non_zero = reading.digits.find_last_not_of('0');
+    reading.significant_digits = last_non_zero + 1 - first_non_zero;
+    reading.accumulated_digits = reading.digits.size() - first_non_zero;
+    reading.trimmed_scale = reading.exponent - static_cast<long long>(reading.fraction_digits) +
+                            static_cast<long long>(reading.digits.size() - 1 - last_non_zero);
+  }
 
   // Qi's accumulation, digit by digit.
   constexpr long long count_limit = 10000000;
@@ -93,15 +105,19 @@ inline decimal_reading read_decimal(std::string_view text) {
   std::size_t const whole_read = whole_digits - whole_zeros;
   long long excess = 0;
   long long counted = 0;
+  std::uint64_t accumulator = 0;
+  std::size_t taken = 0;  // the digits accumulated, leading zeros included
   if (whole_read > 17) {
     excess = static_cast<long long>(whole_read - 17);
-  } else {
-    std::uint64_t accumulator = 0;
-    for (std::size_t i = whole_zeros; i < whole_digits; ++i) {
-      accumulator = accumulator * 10 + static_cast<unsigned>(reading.digits[i] - '0');
+    for (taken = whole_zeros; taken < whole_zeros + 17; ++taken) {
+      accumulator = accumulator * 10 + static_cast<unsigned>(reading.digits[taken] - '0');
     }
-    for (std::size_t i = whole_digits; i < reading.digits.size(); ++i) {
-      unsigned const digit = static_cast<unsigned>(reading.digits[i] - '0');
+  } else {
+    for (taken = whole_zeros; taken < whole_digits; ++taken) {
+      accumulator = accumulator * 10 + static_cast<unsigned>(reading.digits[taken] - '0');
+    }
+    for (; taken < reading.digits.size(); ++taken) {
+      unsigned const digit = static_cast<unsigned>(reading.digits[taken] - '0');
       if (accumulator > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
         break;
       }
@@ -109,12 +125,28 @@ inline decimal_reading read_decimal(std::string_view text) {
       ++counted;
     }
   }
+  reading.qi_accumulator = accumulator;
+  reading.qi_drops_a_digit = reading.digits.find_first_not_of('0', taken) != std::string::npos;
   excess = excess < count_limit ? excess : count_limit;
   counted = counted < count_limit ? counted : count_limit;
   long long exponent = reading.exponent;
   exponent = exponent > exponent_limit ? exponent_limit : exponent < -exponent_limit ? -exponent_limit : exponent;
   reading.qi_scale = exponent + excess - counted;
   return reading;
+}
+
+// The significand's digits times 16, in decimal, most significant digit first, two digits longer.
+inline std::string sixteen_times(std::string const& digits) {
+  std::string product(digits.size() + 2, '0');
+  unsigned carry = 0;
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    unsigned const value = static_cast<unsigned>(digits[i] - '0') * 16 + carry;
+    product[i + 2] = static_cast<char>('0' + value % 10);
+    carry = value / 10;
+  }
+  product[1] = static_cast<char>('0' + carry % 10);
+  product[0] = static_cast<char>('0' + carry / 10);
+  return product;
 }
 
 // How far the exact price of the decimal (its value times 160000) lies from the nearest half
@@ -125,16 +157,7 @@ inline double distance_from_half_unit(decimal_reading const& reading) {
   if (power >= 0) {
     return 0.5;
   }
-  // digits * 16 in decimal, most significant digit first.
-  std::string product(reading.digits.size() + 2, '0');
-  unsigned carry = 0;
-  for (std::size_t i = reading.digits.size(); i-- > 0;) {
-    unsigned const value = static_cast<unsigned>(reading.digits[i] - '0') * 16 + carry;
-    product[i + 2] = static_cast<char>('0' + value % 10);
-    carry = value / 10;
-  }
-  product[1] = static_cast<char>('0' + carry % 10);
-  product[0] = static_cast<char>('0' + carry / 10);
+  std::string const product = sixteen_times(reading.digits);
   // The last -power digits are the fraction of a unit; fewer digits mean leading zeros.
   unsigned long long const places = static_cast<unsigned long long>(-power);
   std::string fraction;
@@ -151,4 +174,45 @@ inline double distance_from_half_unit(decimal_reading const& reading) {
   long double const f = std::stold(fraction) / 1e18L;
   long double const distance = f > 0.5L ? f - 0.5L : 0.5L - f;
   return static_cast<double>(distance);
+}
+
+// The exact price of the decimal rounded to a unit, halves away from zero, as the hand-written
+// parser rounds it; false when that is no price (2^63 units or more).
+inline bool exactly_rounded_price(decimal_reading const& reading, long long& result) {
+  constexpr unsigned long long limit = 9223372036854775807ULL;  // the largest price
+  long long const power = reading.exponent - static_cast<long long>(reading.fraction_digits) + 4;
+  std::string const product = sixteen_times(reading.digits);
+  std::string whole;
+  bool round_up = false;
+  if (power >= 0) {
+    if (reading.zero) {
+      result = 0;
+      return true;
+    }
+    if (power > 20) {
+      return false;
+    }
+    whole = product + std::string(static_cast<std::size_t>(power), '0');
+  } else {
+    unsigned long long const places = static_cast<unsigned long long>(-power);
+    if (places >= product.size()) {
+      round_up = places == product.size() && product[0] >= '5';
+    } else {
+      std::size_t const kept = product.size() - static_cast<std::size_t>(places);
+      whole = product.substr(0, kept);
+      round_up = product[kept] >= '5';
+    }
+  }
+  std::size_t const first = whole.find_first_not_of('0');
+  whole = first == std::string::npos ? std::string() : whole.substr(first);
+  if (whole.size() > 19) {
+    return false;
+  }
+  unsigned long long magnitude = whole.empty() ? 0 : std::stoull(whole);
+  magnitude += round_up ? 1 : 0;
+  if (magnitude > limit) {
+    return false;
+  }
+  result = reading.negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  return true;
 }

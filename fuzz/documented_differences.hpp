@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cmath>
-#include <cstdlib>
-#include <string_view>
+#include <cstdint>
+#include <string>
 
 #include "decimal_reading.hpp"
 #include "price/price.hpp"
@@ -13,65 +13,136 @@
 // lets a technique differ from parse_spirit_quick_new only where one of these holds, and fails on
 // any other difference. "Both" is the technique and Qi; a price is in units of 1/160000.
 
-// Doubles round. From 16 significant digits on the significand no longer fits a double's 53
-// bits, beyond 10^22 the power of ten that scales it is no longer exact, and from 2^52 units on a
-// double no longer holds every price: there Qi's and X3's real parsers, which multiply or divide
-// a rounded significand by a rounded power and are not correctly rounded, may be off by one to
-// a few units either way from std::from_chars, fast_float, strtod, lexical_cast and the regex
-// rows (correctly rounded) and from the hand-written parser (exact). Each rounding step errs by
-// at most 2^-53 of the value; `rounding_steps` says how many steps the two readings may take
-// between them, and they may differ by 1 unit (the rounding to a price) plus that many 2^-53 of
-// the price.
-inline bool beyond_double_precision(decimal_reading const& reading, double magnitude) {
+// How a row turns a decimal into a price. Most rows (std::from_chars, fast_float, strtod,
+// lexical_cast, the regex engines' rows) correctly round the decimal to a double and that to a
+// price; the hand-written parser rounds the exact decimal; X3 accumulates the digits in a double.
+enum class row_arithmetic { correctly_rounded, exact, x3 };
+
+// How far apart two prices are, without overflow whatever their signs.
+inline std::uint64_t units_apart(price a, price b) {
+  auto const ua = static_cast<std::uint64_t>(a);
+  auto const ub = static_cast<std::uint64_t>(b);
+  return a >= b ? ua - ub : ub - ua;
+}
+
+// Whether an integer converts to a double exactly: what is left once its factors of two are
+// taken out fits in the 53 bits of a significand.
+inline bool exact_in_a_double(std::uint64_t n) {
+  while (n != 0 && n % 2 == 0) {
+    n /= 2;
+  }
+  return n < (std::uint64_t{1} << 53);
+}
+
+// Qi's real parser gives the decimal correctly rounded when it rounds once: every non-zero digit
+// in its accumulator, the accumulator exact in a double, and one multiplication or division by
+// an exact power of ten (up to 10^22).
+inline bool qi_rounds_once(decimal_reading const& reading) {
+  return reading.zero || (!reading.qi_drops_a_digit && exact_in_a_double(reading.qi_accumulator) &&
+                          reading.qi_scale >= -22 && reading.qi_scale <= 22);
+}
+
+// X3's accumulator (every digit from the first non-zero one, trailing zeros included) is exact
+// up to 15 digits, and then X3 scales as Qi does by exponent - fraction digits.
+inline bool x3_rounds_once(decimal_reading const& reading) {
   long long const scale = reading.exponent - static_cast<long long>(reading.fraction_digits);
-  return reading.significant_digits >= 16 || scale > 22 || scale < -22 || magnitude >= 0x1p52;
+  return reading.zero || (reading.accumulated_digits <= 15 && scale >= -22 && scale <= 22);
 }
 
-// Sixteen steps cover Qi's (the accumulator to a double, one or two scalings by a rounded power
-// of ten, the product with 160000) with room to spare. X3 accumulates the significand in a
-// double, a multiply and an add for every digit, each of which rounds once the digits pass 2^53:
-// its error grows with the digits (880000000000.99003...0, 301 digits, is 288 units off Qi's at
-// 1.4e17 units).
-inline double rounding_steps(bool reads_like_x3, decimal_reading const& reading) {
-  return 16.0 + (reads_like_x3 ? 2.0 * static_cast<double>(reading.significant_digits) : 0.0);
+// Doubles round. Where Qi's real parser (or X3's, for the X3 rows) rounds more than once, it may
+// be a few 2^-53 of the value away from the correctly rounded double of the other rows; and from
+// 2^52 units on a double no longer holds every price, so the hand-written parser's exact price
+// and any double's may part. A whole number is read as an integer by every row: never here.
+inline bool beyond_double_precision(decimal_reading const& reading, row_arithmetic row, double magnitude) {
+  if (!reading.valid || (!reading.has_point && !reading.has_exponent)) {
+    return false;
+  }
+  return !qi_rounds_once(reading) || (row == row_arithmetic::x3 && !x3_rounds_once(reading)) ||
+         (row == row_arithmetic::exact && magnitude >= 0x1p52);
 }
 
-inline double rounding_tolerance(double magnitude, double steps) {
-  return 1.0 + std::ceil(std::ldexp(magnitude * steps, -53));
+// How many roundings, each of at most 2^-53 of the value, lie between the two readings. Qi, when
+// it rounds once: the double, the product with 160000 and the half added before the floor, 3,
+// taken as 4; when it does not: its accumulator, the power of ten, the scaling (twice below
+// 10^-308) and the two last steps, with the other row's three, 11, taken as 16. X3 adds, when it
+// rounds more than once, a multiply and an add for every digit it accumulates (880000000000.99...0,
+// 301 digits, is 288 units off Qi's at 1.4e17 units) and its own last steps.
+inline double rounding_steps(row_arithmetic row, decimal_reading const& reading) {
+  double steps = qi_rounds_once(reading) ? 4.0 : 16.0;
+  if (row == row_arithmetic::x3 && !x3_rounds_once(reading)) {
+    steps += 8.0 + 2.0 * static_cast<double>(reading.accumulated_digits);
+  }
+  return steps;
 }
 
-inline bool off_by_rounding_beyond_double_precision(decimal_reading const& reading, double steps, answer row,
-                                                    answer qi) {
+// How far either reading's unrounded price may lie from the exact price, in units; a hair more,
+// for the 18 digits to which distance_from_half_unit is exact.
+inline double rounding_error(double magnitude, double steps) {
+  return std::ldexp((magnitude + 1.0) * steps, -53) + 0x1p-56;
+}
+
+// Two unrounded prices within `error` of the exact price round to prices as many units apart as
+// there are half units within `error` of it; `distance` is how far the nearest half unit lies.
+inline double halves_within(double error, double distance) {
+  double count = 0.0;
+  if (distance <= error) {
+    count += 1.0 + std::floor(error - distance);
+  }
+  if (1.0 - distance <= error) {
+    count += 1.0 + std::floor(error - (1.0 - distance));
+  }
+  return count;
+}
+
+inline double larger_magnitude(answer row, answer qi) {
+  return std::fmax(std::fabs(static_cast<double>(row.value)), std::fabs(static_cast<double>(qi.value)));
+}
+
+// Both accept, beyond a double's precision, as far apart as the rounding lets them be: no more
+// units than there are half units within the readings' error of the exact price.
+inline bool off_by_rounding_beyond_double_precision(decimal_reading const& reading, row_arithmetic arithmetic,
+                                                    answer row, answer qi) {
   if (!reading.valid || !row.accepted || !qi.accepted) {
     return false;
   }
-  double const magnitude = std::fabs(static_cast<double>(qi.value));
-  double const difference = std::fabs(static_cast<double>(row.value) - static_cast<double>(qi.value));
-  return beyond_double_precision(reading, magnitude) && difference <= rounding_tolerance(magnitude, steps);
+  double const magnitude = larger_magnitude(row, qi);
+  if (!beyond_double_precision(reading, arithmetic, magnitude)) {
+    return false;
+  }
+  double const error = rounding_error(magnitude, rounding_steps(arithmetic, reading));
+  return static_cast<double>(units_apart(row.value, qi.value)) <=
+         halves_within(error, distance_from_half_unit(reading));
 }
 
-// The same rounding at the end of the range: a price within that tolerance of 2^63 units may
-// round to 2^63 for one reader, which then refuses it, and stay below for the other
+// The same rounding at the end of the range: where the accepted price lies within the readings'
+// error of 2^63 units, the other reading may round to 2^63 and refuse
 // (57646075230342.3488 is 2^63 - 1024 units for X3 and 2^63 for Qi).
-inline bool rounds_across_the_end_of_the_range(decimal_reading const& reading, double steps, answer row,
-                                               answer qi) {
+inline bool rounds_across_the_end_of_the_range(decimal_reading const& reading, row_arithmetic arithmetic,
+                                               answer row, answer qi) {
   if (!reading.valid || row.accepted == qi.accepted) {
     return false;
   }
   double const magnitude = std::fabs(static_cast<double>(row.accepted ? row.value : qi.value));
-  return beyond_double_precision(reading, magnitude) && magnitude + rounding_tolerance(magnitude, steps) >= 0x1p63;
+  if (!beyond_double_precision(reading, arithmetic, magnitude)) {
+    return false;
+  }
+  return magnitude + rounding_error(magnitude, rounding_steps(arithmetic, reading)) >= 0x1p63 - 0.5;
 }
 
 // The hand-written parser rounds the exact decimal, halves away from zero, where the others
-// round its double: on a decimal whose exact price lies within a hair of a half unit (the
-// double's error, 2^-51 of the price and then some) the two may fall on either side of the
-// half (0.000009375 is 1.5 units: 2 for it, 1 for Qi). Both accept and differ by one unit.
+// round its double: on a decimal whose exact price lies within the double's error of a half unit
+// the two may fall on either side of the half (0.000009375 is 1.5 units: 2 for it, 1 for Qi).
+// Both accept, one unit apart, and the hand-written price is the exact one.
 inline bool hand_written_rounds_the_exact_half(decimal_reading const& reading, answer row, answer qi) {
-  if (!reading.valid || !row.accepted || !qi.accepted || std::llabs(row.value - qi.value) != 1) {
+  if (!reading.valid || !row.accepted || !qi.accepted || units_apart(row.value, qi.value) != 1) {
     return false;
   }
-  double const magnitude = std::fabs(static_cast<double>(qi.value)) + 1.0;
-  return distance_from_half_unit(reading) <= std::ldexp(magnitude, -50) + 0x1p-60;
+  long long exact = 0;
+  if (!exactly_rounded_price(reading, exact) || row.value != exact) {
+    return false;
+  }
+  double const error = rounding_error(larger_magnitude(row, qi), rounding_steps(row_arithmetic::exact, reading));
+  return distance_from_half_unit(reading) <= error;
 }
 
 // Qi's real parser divides by 10^307 at most twice: a decimal it would scale below 10^-614
@@ -87,10 +158,43 @@ inline bool qi_refuses_a_scale_out_of_its_reach(decimal_reading const& reading, 
 }
 
 // X3's real parser accumulates every digit of the significand in a double, trailing zeros
-// included, and fails when the accumulator passes the largest double: a decimal of 309
-// significant digits or more (1.000...0 with 308 zeros) is no number for the X3 rows, whatever
-// its value. Qi's accumulator keeps 17 whole digits and what fits of the fraction, and reads
-// it. X3 refuses, Qi accepts.
+// included, and fails when the accumulator passes the largest double, 1.7976931348623157e308:
+// on more than 309 digits from the first non-zero one, and on 309 whose value, read as an
+// integer, is that large within the accumulator's drift (2 x 2^-53 a digit). 1.000...0 with 308
+// zeros is 10^308 and no overflow. Qi's accumulator keeps 17 whole digits and what fits of the
+// fraction, and reads it. X3 refuses, Qi accepts.
 inline bool x3_accumulator_overflows(decimal_reading const& reading, answer row, answer qi) {
-  return reading.valid && !row.accepted && qi.accepted && reading.significant_digits >= 309;
+  if (!reading.valid || row.accepted || !qi.accepted || reading.accumulated_digits < 309) {
+    return false;
+  }
+  if (reading.accumulated_digits > 309) {
+    return true;
+  }
+  std::string leading = reading.digits.substr(reading.digits.size() - 309, 17);
+  leading.insert(1, ".");
+  double const drift = 2.0 * 309.0 * 0x1p-53 + 0x1p-52;
+  return std::stod(leading) >= 1.7976931348623157 * (1.0 - drift);
+}
+
+// The rule that lets a row of the given arithmetic answer `row` where Qi answers `qi`, or nullptr
+// when none does. The C strings and the long texts are the field fuzzer's own: they depend on
+// the row rather than on the text's reading.
+inline char const* documented_difference(decimal_reading const& reading, row_arithmetic arithmetic, answer row,
+                                         answer qi) {
+  if (off_by_rounding_beyond_double_precision(reading, arithmetic, row, qi)) {
+    return "beyond a double's precision";
+  }
+  if (rounds_across_the_end_of_the_range(reading, arithmetic, row, qi)) {
+    return "across the end of the range";
+  }
+  if (arithmetic == row_arithmetic::exact && hand_written_rounds_the_exact_half(reading, row, qi)) {
+    return "the hand-written parser's exact half";
+  }
+  if (arithmetic == row_arithmetic::x3 && x3_accumulator_overflows(reading, row, qi)) {
+    return "X3's accumulator";
+  }
+  if (qi_refuses_a_scale_out_of_its_reach(reading, row, qi)) {
+    return "a scale out of Qi's reach";
+  }
+  return nullptr;
 }

@@ -94,21 +94,18 @@ references references_for(std::string_view text) {
 
 bool same(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted || a.value == b.value); }
 
-bool reads_like_x3(std::string_view name) { return name == "spirit_x3" || name == "spirit_x3_rules"; }
+row_arithmetic arithmetic_of(std::string_view name) {
+  if (name == "hand_written") {
+    return row_arithmetic::exact;
+  }
+  if (name == "spirit_x3" || name == "spirit_x3_rules") {
+    return row_arithmetic::x3;
+  }
+  return row_arithmetic::correctly_rounded;
+}
 
 bool allowed_against_qi(std::string_view name, references const& ref, answer row) {
-  double const steps = rounding_steps(reads_like_x3(name), ref.reading);
-  if (off_by_rounding_beyond_double_precision(ref.reading, steps, row, ref.qi) ||
-      rounds_across_the_end_of_the_range(ref.reading, steps, row, ref.qi)) {
-    return true;
-  }
-  if (name == "hand_written" && hand_written_rounds_the_exact_half(ref.reading, row, ref.qi)) {
-    return true;
-  }
-  if (reads_like_x3(name) && x3_accumulator_overflows(ref.reading, row, ref.qi)) {
-    return true;
-  }
-  return qi_refuses_a_scale_out_of_its_reach(ref.reading, row, ref.qi);
+  return documented_difference(ref.reading, arithmetic_of(name), row, ref.qi) != nullptr;
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "workloads/price_file.hpp"
@@ -39,20 +40,32 @@ std::vector<std::string> model_of(std::string_view file) {
   }
 }
 
-// A file of this process's own, written anew for every input.
-std::string const& scratch_path() {
-  static std::string const path = [] {
-    char name[] = "/tmp/price_file_fuzzer_XXXXXX";
-    int const descriptor = mkstemp(name);
-    if (descriptor < 0) {
-      std::perror("price_file_fuzzer: mkstemp");
-      std::abort();
-    }
-    close(descriptor);
-    std::atexit([] { std::remove(scratch_path().c_str()); });
-    return std::string(name);
-  }();
-  return path;
+// The file of the input being read, made anew for every input and removed after it, also when a
+// check fails: libFuzzer ends a run with _Exit, so nothing registered with atexit would remove a
+// file made once for the whole run.
+std::string scratch;
+
+void remove_scratch() {
+  if (!scratch.empty()) {
+    std::remove(scratch.c_str());
+    scratch.clear();
+  }
+}
+
+// In $TMPDIR when it is set, so that a run stopped in the middle of an input (a signal ends it
+// at once) leaves its file where the caller chose.
+std::string const& make_scratch() {
+  char const* const folder = std::getenv("TMPDIR");
+  std::string name = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  name += "/price_file_fuzzer_XXXXXX";
+  int const descriptor = mkstemp(name.data());
+  if (descriptor < 0) {
+    std::perror("price_file_fuzzer: mkstemp");
+    std::abort();
+  }
+  close(descriptor);
+  scratch = std::move(name);
+  return scratch;
 }
 
 struct file_closer {
@@ -62,6 +75,7 @@ struct file_closer {
 [[noreturn]] void fail(char const* what, std::size_t block_size, std::size_t size) {
   std::fprintf(stderr, "price_file_fuzzer: %s (a file of %zu bytes read in blocks of %zu bytes)\n", what, size,
                block_size);
+  remove_scratch();
   std::abort();
 }
 
@@ -97,11 +111,12 @@ void check(Read const& read, std::vector<std::string> const& expected, std::size
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size) {
   std::string_view const file(reinterpret_cast<char const*>(data), size);
-  std::string const& path = scratch_path();
+  std::string const& path = make_scratch();
   {
     std::unique_ptr<std::FILE, file_closer> const out(std::fopen(path.c_str(), "wb"));
     if (!out || std::fwrite(file.data(), 1, file.size(), out.get()) != file.size()) {
       std::perror("price_file_fuzzer: cannot write the scratch file");
+      remove_scratch();
       std::abort();
     }
   }
@@ -116,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         return read_price_lines(in.get(), path, small_block, 0);
       },
       expected, small_block, size);
+  remove_scratch();
   return 0;
 }
