@@ -26,13 +26,14 @@ shift 2
 seconds=60
 prices=""
 notations=plain
+reentrance=OFF
 for argument in "$@"; do
   case $argument in
     --seconds=*) seconds=${argument#--seconds=} ;;
     --prices=*) prices=${argument#--prices=} ;;
     --notations=*) notations=${argument#--notations=} ;;
-    # Recorded for the threaded rows, which this command does not run yet.
-    --not-reentrant) ;;
+    # The row then runs on one thread only wherever the threaded rows run it.
+    --not-reentrant) reentrance=ON ;;
     *) usage ;;
   esac
 done
@@ -51,7 +52,8 @@ fuzz_build="$root/build/compare-$function-fuzz"
 mkdir -p "$build"
 report="$build/report.md"
 render=(python3 "$root/tools/render/parser_report.py")
-hook=(-DPRICE_EXTRA_PARSER_SOURCE="$source_file" -DPRICE_EXTRA_PARSER_FUNCTION="$function")
+hook=(-DPRICE_EXTRA_PARSER_SOURCE="$source_file" -DPRICE_EXTRA_PARSER_FUNCTION="$function"
+  -DPRICE_EXTRA_PARSER_NOT_REENTRANT="$reentrance")
 
 # fail STAGE LOG: the report of a stage that could not be done, the message on standard error.
 fail() {

@@ -54,8 +54,8 @@ def fuzz_lines(agreement, fuzz):
     line = "The field fuzzer ran %d s (%s), every row held to %s." % (fuzz["seconds"], runs,
                                                                      agreement["reference"])
     if fuzz.get("stopped_on_row"):
-        line += " It stopped on the first input where %s differs; that input is the difference of source" \
-                " `fuzzer` above." % agreement["row"]
+        line += " It stopped on the first input where %s differs, which is among the differences above" \
+                " (source `fuzzer`, unless another source holds it too)." % agreement["row"]
     elif fuzz.get("stopped"):
         line += " It stopped on an input where another row differs, not %s: %s" % (agreement["row"],
                                                                                     fuzz["stopped"])
@@ -79,7 +79,10 @@ def report(agreement, fuzz):
     else:
         head = "**Verdict: differs.** %s differs from %s on %d distinct texts of %d" % (row, reference, differing,
                                                                                       texts)
-    head += "; it claims %s, and %d texts outside them are listed apart." % (claim, outside)
+    if agreement["notations"] == "plain":
+        head += "; it claims %s, and %d texts outside them are listed apart." % (claim, outside)
+    else:
+        head += "; it claims %s." % claim
     lines = ["# %s beside the field" % row, "", head, ""]
     lines += fuzz_lines(agreement, fuzz)
     lines += ["", "## Differences", ""]

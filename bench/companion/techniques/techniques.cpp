@@ -198,7 +198,8 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                          "object of static storage (price_match)"));
 #ifdef PRICE_EXTRA_ROW
   // A user's parser, last, made as every function row is.
-  all.push_back(make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>()));
+  all.push_back(make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>(),
+                         PRICE_EXTRA_ROW_NOT_REENTRANT));
 #endif
   return all;
 }
