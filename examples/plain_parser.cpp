@@ -11,14 +11,35 @@
 // It keeps no state: it may be called from several threads at once.
 
 #include <cstdint>
+#include <limits>
 
 namespace {
 
 constexpr std::int64_t units_per_whole = 160000;
+constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
 
 // The fraction digits that take part in the rounding: with 19 of them the remainder decides it
 // exactly (see round_fraction), and the digits past them cannot move it.
 constexpr int fraction_digits_read = 19;
+
+// a * b and a + b into `out`, false (and `out` untouched) when the result does not fit.
+bool multiply(std::int64_t a, std::int64_t b, std::int64_t& out) {
+  if (a != 0 && b != 0 &&
+      (a > 0 ? (b > 0 ? a > most / b : b < least / a) : (b > 0 ? a < least / b : a < most / b))) {
+    return false;
+  }
+  out = a * b;
+  return true;
+}
+
+bool add(std::int64_t a, std::int64_t b, std::int64_t& out) {
+  if ((b > 0 && a > most - b) || (b < 0 && a < least - b)) {
+    return false;
+  }
+  out = a + b;
+  return true;
+}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -45,11 +66,11 @@ bool read_integer(char const*& p, char const* last, std::int64_t& value) {
   // Accumulated negative, so that the most negative long long is read too.
   std::int64_t n = 0;
   for (; q != last && is_digit(*q); ++q) {
-    if (__builtin_mul_overflow(n, 10, &n) || __builtin_sub_overflow(n, *q - '0', &n)) {
+    if (!multiply(n, 10, n) || !add(n, -(*q - '0'), n)) {
       return false;
     }
   }
-  if (!negative && __builtin_mul_overflow(n, -1, &n)) {
+  if (!negative && !multiply(n, -1, n)) {
     return false;
   }
   value = n;
@@ -87,7 +108,7 @@ bool read_decimal(char const*& p, char const* last, std::int64_t& units) {
   char const* const whole_first = q;
   std::int64_t whole = 0;
   for (; q != last && is_digit(*q); ++q) {
-    if (__builtin_mul_overflow(whole, 10, &whole) || __builtin_add_overflow(whole, *q - '0', &whole)) {
+    if (!multiply(whole, 10, whole) || !add(whole, *q - '0', whole)) {
       return false;
     }
   }
@@ -99,8 +120,7 @@ bool read_decimal(char const*& p, char const* last, std::int64_t& units) {
     ++q;
   }
   std::int64_t magnitude;
-  if (__builtin_mul_overflow(whole, units_per_whole, &magnitude) ||
-      __builtin_add_overflow(magnitude, round_fraction(fraction_first, q), &magnitude)) {
+  if (!multiply(whole, units_per_whole, magnitude) || !add(magnitude, round_fraction(fraction_first, q), magnitude)) {
     return false;
   }
   units = negative ? -magnitude : magnitude;
@@ -124,7 +144,7 @@ bool parse_plain_price(char const* first, char const* last, std::int64_t& units)
   }
   std::int64_t whole;
   if (!read_integer(p, last, whole) || (p != last && *p == '.') ||
-      __builtin_mul_overflow(whole, units_per_whole, &value)) {
+      !multiply(whole, units_per_whole, value)) {
     return false;
   }
   p = skip_blanks(p, last);
@@ -142,8 +162,8 @@ bool parse_plain_price(char const* first, char const* last, std::int64_t& units)
     }
     p = skip_blanks(p + 1, last);
     if (!read_integer(p, last, denominator) || denominator == 0 ||
-        __builtin_mul_overflow(numerator, units_per_whole, &scaled) ||
-        (scaled == INT64_MIN && denominator == -1) || __builtin_add_overflow(value, scaled / denominator, &value)) {
+        !multiply(numerator, units_per_whole, scaled) || (scaled == least && denominator == -1) ||
+        !add(value, scaled / denominator, value)) {
       return false;
     }
     if (skip_blanks(p, last) != last) {
