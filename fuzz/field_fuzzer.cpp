@@ -2,7 +2,9 @@
 // holds each to the inline Qi expression, parse_spirit_quick_new: the same acceptance and the same
 // price, except where a documented difference (documented_differences.hpp) allows another answer.
 // The Xpressive rows read the regex entry's notations and are held to the entry itself,
-// try_parse_xpressive. Any other difference aborts with the technique, the text and both answers.
+// try_parse_xpressive. A user's parser built in as one more row (extra_row_name) is held to the
+// rules of users_row.hpp; PRICE_FIELD_FUZZER_NOTATIONS=plain says that it claims the plain
+// notations only. Any other difference aborts with the technique, the text and both answers.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +18,7 @@
 
 #include "decimal_reading.hpp"
 #include "documented_differences.hpp"
+#include "users_row.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/regex/regex_parsers.hpp"
@@ -104,7 +107,18 @@ row_arithmetic arithmetic_of(std::string_view name) {
   return row_arithmetic::correctly_rounded;
 }
 
+bool is_users_row(std::string_view name) { return extra_row_name() != nullptr && name == extra_row_name(); }
+
+bool users_row_claims_plain_only() {
+  char const* const notations = std::getenv("PRICE_FIELD_FUZZER_NOTATIONS");
+  return notations != nullptr && std::string_view(notations) == "plain";
+}
+
 bool allowed_against_qi(std::string_view name, references const& ref, answer row) {
+  if (is_users_row(name)) {
+    static bool const plain_only = users_row_claims_plain_only();
+    return allowed_for_a_users_row(ref.reading, row, ref.qi) || outside_the_claim(plain_only, ref.text, row, ref.qi);
+  }
   return documented_difference(ref.reading, arithmetic_of(name), row, ref.qi) != nullptr;
 }
 

@@ -15,6 +15,11 @@
 #include "techniques/regex/xpressive_from_chars.hpp"
 #include "techniques/spirit/spirit_x3.hpp"
 
+// A user's parser as one more row (PRICE_EXTRA_PARSER_SOURCE in the companion's CMakeLists.txt).
+#ifdef PRICE_EXTRA_ROW
+#include "extra_parser_row.hpp"
+#endif
+
 namespace {
 
 // Every row is made by make_row from a call adapter, a small copyable object with three members:
@@ -191,7 +196,20 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(make_row("parse_xpressive", xpressive_entry_call(),
                          "every call rebinds its placeholders on, and matches into, the one match-results "
                          "object of static storage (price_match)"));
+#ifdef PRICE_EXTRA_ROW
+  // A user's parser, last, made as every function row is.
+  all.push_back(make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>(),
+                         PRICE_EXTRA_ROW_NOT_REENTRANT));
+#endif
   return all;
+}
+
+char const* extra_row_name() {
+#ifdef PRICE_EXTRA_ROW
+  return PRICE_EXTRA_ROW_NAME;
+#else
+  return nullptr;
+#endif
 }
 
 technique const& technique_named(std::vector<technique> const& techniques, char const* name) {

@@ -51,5 +51,9 @@ struct technique {
 // outlive them. The regex rows compile their patterns here.
 std::vector<technique> make_techniques(price_grammar const& grammar);
 
+// The name of the row of a user's parser that this build appends last (PRICE_EXTRA_PARSER_SOURCE),
+// or nullptr when it has none.
+char const* extra_row_name();
+
 // The row named `name`; terminates when there is none, since the callers name rows of their own.
 technique const& technique_named(std::vector<technique> const& techniques, char const* name);

@@ -383,7 +383,9 @@ TEST(Techniques, EveryRowHasItsReadingTested) {
                          [&row](char const* name) { return std::strcmp(name, row.name) == 0; });
     };
     bool const entry = std::strcmp(row.name, "parse_xpressive") == 0;  // the reference of the Xpressive rows
-    EXPECT_TRUE(named(baselines) || named(qi_entries) || named(xpressive_rows) || entry) << row.name;
+    // A user's parser, when the build has one, is the comparison's to check, not these tests'.
+    bool const users = extra_row_name() != nullptr && std::strcmp(row.name, extra_row_name()) == 0;
+    EXPECT_TRUE(named(baselines) || named(qi_entries) || named(xpressive_rows) || entry || users) << row.name;
   }
 }
 

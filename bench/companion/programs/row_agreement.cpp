@@ -1,0 +1,227 @@
+// One row against the reference, parse_spirit_quick_new, on every text at hand, as JSON for the
+// report of scripts/compare-parser.sh:
+//   price_row_agreement [--row=NAME] [--notations=plain|all] [--prices=FILE] [--text=FILE]...
+// NAME defaults to the build's user row (PRICE_EXTRA_PARSER_SOURCE). The texts: the built-in
+// inputs, the tape, the lines of FILE, and each --text FILE whole as one text (a fuzzer's input).
+// A text is agreed on when both read the same price or both none; a documented difference of a
+// correctly rounded or exact reader (fuzz/users_row.hpp) is counted apart, and so, when the row
+// claims the plain notations only, is a text outside them that the reference reads and the row
+// refuses. Any other answer is a difference. Exit status: 0 no difference, 1 differences, 2 the
+// texts or the arguments could not be read.
+
+#include <cstddef>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decimal_reading.hpp"
+#include "users_row.hpp"
+#include "techniques/techniques.hpp"
+#include "workloads/benchmark_inputs.hpp"
+#include "workloads/price_file.hpp"
+#include "workloads/price_tape.hpp"
+#include "workloads/text_agreement.hpp"
+#include "workloads/text_store.hpp"
+
+namespace {
+
+constexpr std::size_t listed = 20;
+
+// Printable ASCII as it is, every other byte (and the backslash) as \xNN.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c >= 0x20 && c < 0x7f && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string answer_json(reading const& r) {
+  std::ostringstream out;
+  out << "{\"accepted\": " << (r.result.accepted ? "true" : "false");
+  if (r.result.accepted) {
+    out << ", \"units\": " << r.result.value;
+  }
+  if (r.threw) {
+    out << ", \"threw\": true";
+  }
+  out << "}";
+  return out.str();
+}
+
+// The texts of one kind whose answers are told apart: each distinct text once, the first
+// `listed` of them kept for the report.
+struct kept_texts {
+  std::set<std::string> seen;
+  std::vector<std::string> entries;
+
+  void add(std::string const& source, std::string_view text, reading const& row, reading const& reference) {
+    if (!seen.insert(std::string(text)).second || entries.size() == listed) {
+      return;
+    }
+    entries.push_back("{\"source\": " + json_string(source) + ", \"text\": " + json_string(escaped(text)) +
+                      ", \"bytes\": " + std::to_string(text.size()) + ", \"row\": " + answer_json(row) +
+                      ", \"reference\": " + answer_json(reference) + "}");
+  }
+};
+
+struct source_tally {
+  std::string name;
+  std::size_t texts = 0;
+  std::size_t agreeing = 0;
+  std::size_t documented = 0;
+  std::size_t outside_claim = 0;
+  std::size_t differing = 0;
+};
+
+struct comparison {
+  technique const& row;
+  technique const& reference;
+  bool plain_only;
+  std::vector<source_tally> sources;
+  kept_texts differences;
+  kept_texts outside;
+  kept_texts documented;
+
+  void check(std::string const& source, std::vector<text_range> const& texts) {
+    source_tally tally{source};
+    for (text_range const& range : texts) {
+      std::string_view const text = range.text();
+      reading const mine = read_text(row, range);
+      reading const expected = read_text(reference, range);
+      ++tally.texts;
+      bool const same = !mine.threw && mine.result.accepted == expected.result.accepted &&
+                        (!mine.result.accepted || mine.result.value == expected.result.value);
+      if (same) {
+        ++tally.agreeing;
+      } else if (!mine.threw && outside_the_claim(plain_only, text, mine.result, expected.result)) {
+        ++tally.outside_claim;
+        outside.add(source, text, mine, expected);
+      } else if (!mine.threw && allowed_for_a_users_row(read_decimal(text), mine.result, expected.result)) {
+        ++tally.documented;
+        documented.add(source, text, mine, expected);
+      } else {
+        ++tally.differing;
+        differences.add(source, text, mine, expected);
+      }
+    }
+    sources.push_back(tally);
+  }
+
+  void write(std::ostream& out) const {
+    out << "{\n  \"row\": " << json_string(row.name) << ",\n  \"reference\": " << json_string(reference.name)
+        << ",\n  \"notations\": \"" << (plain_only ? "plain" : "all") << "\",\n  \"sources\": [";
+    for (std::size_t i = 0; i != sources.size(); ++i) {
+      source_tally const& s = sources[i];
+      out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << json_string(s.name) << ", \"texts\": " << s.texts
+          << ", \"agreeing\": " << s.agreeing << ", \"documented\": " << s.documented
+          << ", \"outside_claim\": " << s.outside_claim << ", \"differing\": " << s.differing << "}";
+    }
+    out << "\n  ]";
+    write_kept(out, "differences", differences);
+    write_kept(out, "outside_claim", outside);
+    write_kept(out, "documented", documented);
+    out << "\n}\n";
+  }
+
+  static void write_kept(std::ostream& out, char const* name, kept_texts const& kept) {
+    out << ",\n  \"" << name << "_distinct\": " << kept.seen.size() << ",\n  \"" << name << "\": [";
+    for (std::size_t i = 0; i != kept.entries.size(); ++i) {
+      out << (i == 0 ? "\n    " : ",\n    ") << kept.entries[i];
+    }
+    out << (kept.entries.empty() ? "]" : "\n  ]");
+  }
+};
+
+std::string option_value(std::string_view argument, std::string_view option) {
+  return std::string(argument.substr(option.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    std::vector<char*> arguments(argv, argv + argc);
+    std::optional<std::string> const prices = take_prices_option(arguments);
+    std::string row_name = extra_row_name() != nullptr ? extra_row_name() : "";
+    std::string notations = "plain";
+    std::vector<std::string> text_files;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+      std::string_view const argument = arguments[i];
+      if (argument.substr(0, 6) == "--row=") {
+        row_name = option_value(argument, "--row=");
+      } else if (argument.substr(0, 12) == "--notations=") {
+        notations = option_value(argument, "--notations=");
+      } else if (argument.substr(0, 7) == "--text=") {
+        text_files.push_back(option_value(argument, "--text="));
+      } else {
+        std::cerr << argv[0] << ": unknown argument \"" << argument
+                  << "\"; usage: [--row=NAME] [--notations=plain|all] [--prices=FILE] [--text=FILE]...\n";
+        return 2;
+      }
+    }
+    if (notations != "plain" && notations != "all") {
+      std::cerr << argv[0] << ": --notations is plain or all, not \"" << notations << "\"\n";
+      return 2;
+    }
+    static price_grammar const grammar;
+    std::vector<technique> const techniques = make_techniques(grammar);
+    technique const* row = nullptr;
+    for (technique const& t : techniques) {
+      if (t.name == row_name) {
+        row = &t;
+      }
+    }
+    if (row == nullptr) {
+      std::cerr << argv[0] << ": no row named \"" << row_name << "\" (this build's user row: "
+                << (extra_row_name() != nullptr ? extra_row_name() : "none") << ")\n";
+      return 2;
+    }
+    comparison compared{*row, technique_named(techniques, "parse_spirit_quick_new"), notations == "plain", {}, {}, {}, {}};
+
+    std::vector<std::string> builtin;
+    for (benchmark_input const& input : make_benchmark_inputs()) {
+      builtin.insert(builtin.end(), input.texts.begin(), input.texts.end());
+    }
+    text_store const builtin_store(builtin);
+    compared.check("built-in inputs", builtin_store.ranges());
+    text_store const tape = make_price_tape();
+    compared.check("tape", tape.ranges());
+    if (prices) {
+      text_store const file = read_price_file(*prices);
+      compared.check(*prices, file.ranges());
+    }
+    if (!text_files.empty()) {
+      text_store whole_files;
+      for (std::string const& path : text_files) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+          std::cerr << argv[0] << ": cannot read " << path << "\n";
+          return 2;
+        }
+        whole_files.add(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+      }
+      compared.check("fuzzer", whole_files.ranges());
+    }
+    compared.write(std::cout);
+    std::cout.flush();
+    return compared.differences.seen.empty() ? 0 : 1;
+  } catch (std::exception const& e) {
+    std::cerr << argv[0] << ": " << e.what() << "\n";
+    return 2;
+  }
+}
