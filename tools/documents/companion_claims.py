@@ -76,9 +76,13 @@ def companion_claims(results, toolchains):
         ("In Qi ... the grammar takes about a hundred instructions per parse more than the inline expression",
          all(50 <= get("parse_spirit_grammar", n, "instructions") - get(q, n, "instructions") <= 200
              for q in ("parse_spirit_quick", "parse_spirit_quick_new") for n in timed)),
-        ("X3 inline is faster than Qi inline on the short decimals and no slower on any input",
-         all(get("spirit_x3", n) < 0.92 * get("parse_spirit_quick_new", n) for n in ("sample", "negative_decimal"))
-         and all(get("spirit_x3", n) <= 1.03 * get("parse_spirit_quick_new", n) for n in timed)),
+        ("X3 inline is faster than Qi inline on `42.5` and on the mix",
+         all(get("spirit_x3", n) < 0.92 * get("parse_spirit_quick_new", n) for n in ("sample", "mix"))),
+        ("and within a few per cent of it on whole and mixed numbers and the long decimal",
+         within(ratios("spirit_x3", "parse_spirit_quick_new", ["whole", "whole_fraction", "long_decimal"]), 0.94, 1.06)),
+        ("on the negative decimal the committed run has X3 slower, in a cell whose cv is over 20%",
+         get("spirit_x3", "negative_decimal") > get("parse_spirit_quick_new", "negative_decimal")
+         and get("spirit_x3", "negative_decimal", "cv") > 0.2),
         ("PCRE2 with its JIT is by far the fastest engine, several times the hand-written parser on the mix",
          3 <= ratios("pcre2_jit", REFERENCE, ["mix"])[0] <= 12),
         ("PCRE2 with its JIT is by far the fastest engine ..., with no allocation",
@@ -104,17 +108,16 @@ def companion_claims(results, toolchains):
          caches.get(2, 0) < tape_bytes < caches.get(3, float("inf"))),
         ("Wall-clock and CPU time agree closely in the committed run",
          all(abs(cell["real_time"] - cell["median"]) <= 0.02 * cell["median"] for cell in cells)),
-        ("the one committed [had] few [cells with a cv above 5%]",
-         sum(cell.get("cv", 0) > 0.05 for cell in cells) <= len(cells) / 4),
         ("`empty_loop/sample` costs well under a nanosecond per iteration, under one cycle",
          results.empty_loop * mhz / 1000 < 1),
         ("The program's own ten-million-call loops take about as long per call as the rows here",
          within([ns / get(entry, "sample") for entry, ns in driver.items()], 0.8, 1.25)),
-        ("the parsers without a regex engine or a stream running fewer instructions a nanosecond on the mix ... "
-         "than on a single text",
-         all(rate(t, ["mix"])[0] < min(rate(t, SINGLE_INPUTS)) for t in plain)),
-        ("`lexical_cast` on a range runs slower per instruction",
-         max(rate("lexical_cast_range", SINGLE_INPUTS)) < min(plain_single)),
+        ("The parsers without a regex engine or a stream run at most as many instructions a nanosecond on the "
+         "mix ... as on the fastest of the single texts, `strtod` far fewer",
+         all(rate(t, ["mix"])[0] <= max(rate(t, SINGLE_INPUTS)) for t in plain)
+         and rate("strtod", ["mix"])[0] < 0.75 * min(rate("strtod", SINGLE_INPUTS))),
+        ("`lexical_cast` on a range runs slower per instruction than most of them",
+         max(rate("lexical_cast_range", SINGLE_INPUTS)) < sorted(plain_single)[len(plain_single) // 2]),
         ("PCRE2's JIT code runs about as fast per instruction as the plain parsers",
          within(rate("pcre2_jit", SINGLE_INPUTS), 0.8 * min(plain_single), 1.2 * max(plain_single))),
         ("Boost.Regex [runs] slowest [per instruction] of all",
@@ -166,8 +169,8 @@ def build_claims(build_cost):
          "cost least: well under half a second and under a hundred MiB each",
          all(seconds(t) < 0.5 and gxx[t]["peak_mib"] < 100 for t in cheap)
          and max(seconds(t) for t in cheap) < min(seconds(t) for t in gxx if t not in cheap)),
-        ("X3 takes about four times `from_chars`'s time and over three times its memory",
-         all(3.2 <= seconds(t) / seconds("from_chars") <= 4.8 and gxx[t]["peak_mib"] > 3 * gxx["from_chars"]["peak_mib"]
+        ("X3 takes over three times `from_chars`'s time and over three times its memory",
+         all(3.0 <= seconds(t) / seconds("from_chars") <= 4.8 and gxx[t]["peak_mib"] > 3 * gxx["from_chars"]["peak_mib"]
              for t in x3)),
         ("Qi more than twice X3's time again, and most of either is the headers",
          min(seconds(t) for t in qi) > 2 * max(seconds(t) for t in x3)
