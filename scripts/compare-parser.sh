@@ -151,7 +151,7 @@ fi
 if (cmake --build "$build" -j8 --target price_companion_counts) >"$build/counts_build.log" 2>&1; then
   timed "callgrind" python3 "$root/tools/measure/count_instructions.py" "$companion/price_companion_counts" \
     "$build/counts.json" --benchmark_filter="$filter" >"$build/counts.log" 2>&1 \
-    || skip "$build/counts.json" "count_instructions.py failed (see $build/counts.log)"
+    || skip "$build/counts.json" "count_instructions.py failed; price_companion_counts counts no row that reads a built-in text otherwise than the reference (see $build/counts.log)"
 else
   skip "$build/counts.json" "price_companion_counts was not built (valgrind/callgrind.h missing? see $build/counts_build.log)"
 fi
