@@ -1,5 +1,6 @@
 """The report of scripts/compare-parser.sh on agreement results written by hand: the verdict and
-its exit status, the texts escaped into Markdown, the prices written exactly, the rest counted."""
+its exit status, the texts escaped into Markdown, the prices written exactly, the rest counted;
+then the measurements beside the field, from hand-written results of the measuring programs."""
 
 import os
 import sys
@@ -7,6 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
+from compare import exactness_border  # noqa: E402
 from render import parser_report  # noqa: E402
 
 
@@ -62,6 +64,129 @@ class ParserReport(unittest.TestCase):
             "|---|---|---:|---|---|",
             "| tape | `.5` | 2 | no price | 80000 units (0.5) |"]), text)
         self.assertIn("The field fuzzer ran 5 s (inputs uncounted)", text)
+
+    def test_measurements(self):
+        def aggregate(name, cpu_ns, kind="median"):
+            return {"name": name + "_" + kind, "run_name": name, "run_type": "aggregate", "aggregate_name": kind,
+                    "cpu_time": cpu_ns, "real_time": cpu_ns, "time_unit": "ns"}
+
+        def threaded(technique, threads, rate, cpu_ns):
+            return {"name": "%s/tape/threads:%d/manual_time" % (technique, threads), "run_type": "iteration",
+                    "items_per_second": rate, "cpu_ns_per_price": cpu_ns}
+
+        timings = {"benchmarks": [
+            {"name": "hand_written/sample", "run_name": "hand_written/sample", "run_type": "iteration",
+             "repetitions": 5, "cpu_time": 1.0, "time_unit": "ns"},
+            # The field's rows come after the user's, in a fixed order, whatever the run's.
+            aggregate("pcre2_jit/sample", 0.05, "mean"), aggregate("pcre2_jit/sample", 50.5),
+            aggregate("hand_written/sample", 3.625), aggregate("hand_written/tape", 0.0197, "mean"),
+            aggregate("hand_written/tape", 19700.4), aggregate("mine/sample", 13.5),
+            {"name": "mine/tape", "run_name": "mine/tape", "run_type": "aggregate", "aggregate_name": "median",
+             "error_occurred": True}]}
+        counts = {"valgrind": "valgrind-3.19.0", "runs": 2, "largest_difference_between_runs": 0.0001,
+                  "rows": [{"technique": "hand_written", "input": "mix", "instructions": 1234.4, "allocator_calls": 0},
+                           {"technique": "mine", "input": "mix", "instructions": 99.96, "allocator_calls": 0.5}]}
+        exactness = {"samples": 2000, "rows": ["mine", "from_chars"], "notations": [
+            {"notation": "Four places", "exact_below": {"from_chars": "17,393.9191", "mine": "all exact"}},
+            {"notation": "Mixed", "exact_below": {"mine": "3.5"}}]}
+        threads = {"benchmarks": [threaded("mine", 1, 29.2e6, 34.3), threaded("mine", 1, 31e6, 30.0),
+                                  threaded("mine", 1, 27e6, 40.0), threaded("hand_written", 2, 85.5e6, 21.25)]}
+        tsan = {"status": 66, "texts": 3000, "first_report": "WARNING: ThreadSanitizer: data race\n"}
+        cost = {"compiler": "g++ 12.2.0", "runs": 3, "flags": ["-O3", "-std=c++17"],
+                "user": {"unit": "/home/u/mine.cpp", "seconds": [0.2, 0.081, 0.09], "cpu_seconds": [0.07] * 3,
+                         "peak_kib": [35840, 36000, 30000], "text_bytes": 1534},
+                "hand_written": {"unit": "/x/hand_written.cpp", "seconds": [0.101], "cpu_seconds": [0.09],
+                                 "peak_kib": [36864], "text_bytes": 15750}}
+        text = parser_report.report(agreement(), {"seconds": 5, "runs": 1, "stopped_on_row": False}, {
+            "timings": timings, "counts": counts, "exactness": exactness, "threads": threads, "tsan": tsan,
+            "build_cost": cost})
+        self.assertIn("\n".join([
+            "## Nanoseconds per parse",
+            "",
+            "Median CPU ns per parse over 5 repetitions (price_companion_benchmark, this build, this machine as "
+            "it was): lower is faster.",
+            "",
+            "| technique | sample | tape |",
+            "|---|---:|---:|",
+            "| **mine** | 13.5 | – |",
+            "| hand_written | 3.62 | 19,700 |",
+            "| pcre2_jit | 50.5 | – |",
+            "",
+            "## Instructions and allocations per parse",
+            "",
+            "Instructions per parse under callgrind (valgrind-3.19.0, 2 runs agreeing to within 0.01%):",
+            "",
+            "| technique | mix |",
+            "|---|---:|",
+            "| **mine** | 100 |",
+            "| hand_written | 1,234 |",
+            "",
+            "Heap allocations per parse (calls of the allocation functions, engines' own malloc included):",
+            "",
+            "| technique | mix |",
+            "|---|---:|",
+            "| **mine** | 0.5 |",
+            "| hand_written | 0 |",
+            "",
+            "## Exactness border",
+            "",
+            "The magnitude of the smallest price that came out wrong or refused (price_exactness, 2000 amounts "
+            "drawn per decade from 10^3 up; every amount below 10^3 tried); every text below it came out exact:",
+            "",
+            "| technique | Four places | Mixed |",
+            "|---|---:|---:|",
+            "| **mine** | all exact | 3.5 |",
+            "| from_chars | 17,393.9191 | – |",
+            "",
+            "## Threaded rows",
+            "",
+            "The tape parsed by several threads at once, each its own share: median prices per second over all "
+            "threads (and CPU ns per price).",
+            "",
+            "| technique | 1 thread | 2 threads |",
+            "|---|---:|---:|",
+            "| **mine** | 29.2 M/s (34.3 ns) | – |",
+            "| hand_written | – | 85.5 M/s (21.2 ns) |",
+            "",
+            "ThreadSanitizer: the threaded rows of mine on 3000 texts of the tape ended with status 66; its first "
+            "report:",
+            "",
+            "```",
+            "WARNING: ThreadSanitizer: data race",
+            "```",
+            "",
+            "## Build cost",
+            "",
+            "Each unit compiled alone 3 times with the companion's flags (g++ 12.2.0: `-O3 -std=c++17`):",
+            "",
+            "| unit | wall s | CPU s | peak MiB | code bytes |",
+            "|---|---:|---:|---:|---:|",
+            "| **mine** (`mine.cpp`) | 0.09 | 0.07 | 35 | 1,534 |",
+            "| hand_written (`hand_written.cpp`) | 0.101 | 0.09 | 36 | 15,750 |"]), text)
+
+    def test_measurements_not_made(self):
+        text = parser_report.report(agreement(), {"seconds": 5, "runs": 1, "stopped_on_row": False}, {
+            "threads": {"skipped": "--not-reentrant: the row runs on one thread only"},
+            "tsan": {"skipped": "--not-reentrant"}, "counts": {"skipped": "no valgrind"}})
+        self.assertIn("## Instructions and allocations per parse\n\nNot measured: no valgrind.\n", text)
+        self.assertTrue(text.endswith("## Threaded rows\n\nNot measured: --not-reentrant: the row runs on one "
+                                      "thread only.\n"))
+        # A measurement not asked for has no section at all.
+        self.assertNotIn("## Build cost", text)
+
+    def test_exactness_border_from_the_report(self):
+        report = "\n".join([
+            "Intro naming `mine` in prose.", "", "### Four places", "",
+            "| Technique | <1 | Exact below |", "|---|---:|---:|",
+            "| `mine` | 100% | all exact |", "| `other` | 90% | 1,234.5 |", "| `from_chars` | 13% | 17.25 |",
+            "", "### Mixed", "", "| Technique | <1 | Exact below |", "|---|---:|---:|", "| `mine` | 99% | 0.5 |",
+            "", "### First wrong texts", "", "| Decade | Techniques | Text |", "|---:|---|---|",
+            "| 10^3 | `mine` | `1.5` |"])
+        self.assertEqual(exactness_border.borders(report, ["mine", "from_chars"]), [
+            {"notation": "Four places", "exact_below": {"mine": "all exact", "from_chars": "17.25"}},
+            {"notation": "Mixed", "exact_below": {"mine": "0.5"}}])
+        with self.assertRaisesRegex(ValueError, "no exactness figures for absent"):
+            exactness_border.borders(report, ["mine", "absent"])
 
     def test_failure(self):
         self.assertEqual(parser_report.failure_report("Release build", "error: x\n"),

@@ -1,13 +1,28 @@
 """The report of scripts/compare-parser.sh: a user's parser beside the reference, from the JSON of
 price_row_agreement (the built-in inputs, the tape, a prices file, the fuzzer's input that stopped
-it) and the script's summary of the field fuzzer's run.
+it) and the script's summary of the field fuzzer's run; then, from the JSON of the measuring
+programs, where the row stands beside the field.
 
-    python3 parser_report.py AGREEMENT.json FUZZ.json REPORT.md   # exit 0 agrees, 1 differs
+    python3 parser_report.py AGREEMENT.json FUZZ.json REPORT.md [MEASURE=FILE...]   # exit 0 agrees, 1 differs
     python3 parser_report.py --failure STAGE MESSAGE_FILE REPORT.md   # exit 2
+
+MEASURE is one of timings (price_companion_benchmark --benchmark_out), counts
+(count_instructions.py), exactness (tools/compare/exactness_border.py), threads (the benchmark's
+--threads run), tsan (the script's summary of the ThreadSanitizer run) and build_cost
+(tools/compare/build_cost.py). A file holding {"skipped": WHY} stands for a measurement not made.
 """
 
 import json
+import os
+import statistics
 import sys
+
+if __name__ == "__main__":
+    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from render.companion_tables import TO_NS  # noqa: E402
+from render.number_formats import grouped_whole_or_three, short_rate, three_or_grouped  # noqa: E402
+from render.threads_table import medians as thread_medians  # noqa: E402
 
 UNITS_PER_WHOLE = 160000
 LISTED = 20
@@ -64,9 +79,9 @@ def fuzz_lines(agreement, fuzz):
     return [line]
 
 
-def report(agreement, fuzz):
+def report(agreement, fuzz, measures=None):
     """The report's Markdown: the verdict, then every difference, the texts outside the claim, the
-    documented differences and the counts per source."""
+    documented differences and the counts per source, then the measurements."""
     row, reference = agreement["row"], agreement["reference"]
     texts = sum(s["texts"] for s in agreement["sources"])
     differing = agreement["differences_distinct"]
@@ -111,7 +126,141 @@ def report(agreement, fuzz):
               "|---|---:|---:|---:|---:|---:|"]
     lines += ["| %s | %d | %d | %d | %d | %d |" % (s["name"], s["texts"], s["agreeing"], s["documented"],
                                                   s["outside_claim"], s["differing"]) for s in agreement["sources"]]
+    lines += measures_lines(row, measures or {})
     return "\n".join(lines) + "\n"
+
+
+MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
+# The field's rows the user's row is set beside, in this order, when the run holds them.
+FIELD = ("hand_written", "from_chars", "fast_float", "spirit_x3", "parse_spirit_quick_new", "parse_spirit_grammar",
+         "pcre2_jit")
+
+
+def in_order(row, names):
+    """The user's row first, then the field's rows in FIELD's order, then any other."""
+    return [row] + [n for n in FIELD if n in names and n != row] + sorted(set(names) - set(FIELD) - {row})
+
+
+def grid(row, cells, formatter):
+    """A table of techniques by inputs from {(technique, input): value}, inputs in first-seen order."""
+    inputs = []
+    for _, input_name in cells:
+        if input_name not in inputs:
+            inputs.append(input_name)
+    techniques = in_order(row, {technique for technique, _ in cells})
+    lines = ["| technique | %s |" % " | ".join(inputs), "|---|" + "---:|" * len(inputs)]
+    for technique in techniques:
+        name = "**%s**" % technique if technique == row else technique
+        lines.append("| %s | %s |" % (name, " | ".join(
+            formatter(cells[(technique, i)]) if (technique, i) in cells else "–" for i in inputs)))
+    return lines
+
+
+def timings_lines(row, run):
+    cells = {}
+    repetitions = set()
+    for entry in run["benchmarks"]:
+        if entry.get("error_occurred"):
+            continue
+        if entry.get("run_type") == "iteration":
+            repetitions.add(entry.get("repetitions"))
+        elif entry.get("aggregate_name") == "median":
+            technique, _, input_name = entry["run_name"].partition("/")
+            cells[(technique, input_name)] = entry["cpu_time"] * TO_NS[entry["time_unit"]]
+    return ["Median CPU ns per parse over %s repetitions (price_companion_benchmark, this build, this machine "
+            "as it was): lower is faster." % "/".join(str(r) for r in sorted(r for r in repetitions if r)), ""] + \
+        grid(row, cells, three_or_grouped)
+
+
+def counts_lines(row, counts):
+    instructions = {(r["technique"], r["input"]): r["instructions"] for r in counts["rows"]}
+    allocations = {(r["technique"], r["input"]): r["allocator_calls"] for r in counts["rows"]}
+    return ["Instructions per parse under callgrind (%s, %d runs agreeing to within %.2f%%):"
+            % (counts.get("valgrind", "valgrind"), counts.get("runs", 1),
+               100 * counts.get("largest_difference_between_runs", 0.0)), ""] + \
+        grid(row, instructions, grouped_whole_or_three) + \
+        ["", "Heap allocations per parse (calls of the allocation functions, engines' own malloc included):", ""] + \
+        grid(row, allocations, lambda value: "0" if value == 0 else "%.3g" % value)
+
+
+def exactness_lines(row, exactness):
+    notations = exactness["notations"]
+    techniques = in_order(row, exactness["rows"])
+    lines = ["The magnitude of the smallest price that came out wrong or refused (price_exactness, %d amounts "
+             "drawn per decade from 10^3 up; every amount below 10^3 tried); every text below it came out exact:"
+             % exactness["samples"], "",
+             "| technique | %s |" % " | ".join(n["notation"] for n in notations), "|---|" + "---:|" * len(notations)]
+    for technique in techniques:
+        name = "**%s**" % technique if technique == row else technique
+        lines.append("| %s | %s |" % (name, " | ".join(n["exact_below"].get(technique, "–") for n in notations)))
+    return lines
+
+
+def threads_lines(row, run, tsan):
+    table = thread_medians(run)
+    cpu = thread_medians(run, "cpu_ns_per_price")
+    counts = sorted({n for per_count in table.values() for n in per_count})
+    lines = ["The tape parsed by several threads at once, each its own share: median prices per second over all "
+             "threads (and CPU ns per price).", "",
+             "| technique | %s |" % " | ".join("%d thread%s" % (n, "" if n == 1 else "s") for n in counts),
+             "|---|" + "---:|" * len(counts)]
+    for technique in in_order(row, table):
+        name = "**%s**" % technique if technique == row else technique
+        lines.append("| %s | %s |" % (name, " | ".join(
+            "%s/s (%.3g ns)" % (short_rate(table[technique][n]), cpu[technique][n]) if n in table[technique] else "–"
+            for n in counts)))
+    if tsan is not None:
+        lines += [""] + tsan_lines(row, tsan)
+    return lines
+
+
+def tsan_lines(row, tsan):
+    if "skipped" in tsan:
+        return ["ThreadSanitizer: not run, %s." % tsan["skipped"]]
+    if tsan["status"] == 0:
+        return ["ThreadSanitizer: the threaded rows of %s ran on %d texts of the tape with no report." % (
+            row, tsan["texts"])]
+    return ["ThreadSanitizer: the threaded rows of %s on %d texts of the tape ended with status %d; its first "
+            "report:" % (row, tsan["texts"], tsan["status"]), "", "```", tsan.get("first_report", "").rstrip("\n"),
+            "```"]
+
+
+def build_cost_lines(row, cost):
+    lines = ["Each unit compiled alone %d times with the companion's flags (%s: `%s`):" % (
+        cost["runs"], cost["compiler"], " ".join(cost["flags"])), "",
+        "| unit | wall s | CPU s | peak MiB | code bytes |", "|---|---:|---:|---:|---:|"]
+    for key, name in (("user", "**%s** (`%s`)" % (row, os.path.basename(cost["user"]["unit"]))),
+                      ("hand_written", "hand_written (`hand_written.cpp`)")):
+        unit = cost[key]
+        lines.append("| %s | %.3g | %.3g | %.0f | %s |" % (
+            name, statistics.median(unit["seconds"]), statistics.median(unit["cpu_seconds"]),
+            statistics.median(unit["peak_kib"]) / 1024, "{:,}".format(unit["text_bytes"])))
+    lines += ["", "Medians over the compiles; code bytes are the object's .text sections."]
+    return lines
+
+
+SECTIONS = (("timings", "Nanoseconds per parse", timings_lines),
+            ("counts", "Instructions and allocations per parse", counts_lines),
+            ("exactness", "Exactness border", exactness_lines),
+            ("threads", "Threaded rows", None),
+            ("build_cost", "Build cost", build_cost_lines))
+
+
+def measures_lines(row, measures):
+    """The sections of the measurements given: {name: loaded JSON}; one without a file is left out."""
+    lines = []
+    for key, title, render in SECTIONS:
+        if key not in measures:
+            continue
+        lines += ["", "## " + title, ""]
+        value = measures[key]
+        if "skipped" in value:
+            lines.append("Not measured: %s." % value["skipped"])
+        elif key == "threads":
+            lines += threads_lines(row, value, measures.get("tsan"))
+        else:
+            lines += render(row, value)
+    return lines
 
 
 def failure_report(stage, message):
@@ -124,20 +273,30 @@ def main(argv):
         with open(argv[3], encoding="utf-8", errors="replace") as file:
             text = failure_report(argv[2], file.read())
         status = 2
-    elif len(argv) == 4:
+    elif len(argv) >= 4 and all(a.partition("=")[0] in MEASURES and "=" in a for a in argv[4:]):
         with open(argv[1], encoding="utf-8") as file:
             agreement = json.load(file)
         with open(argv[2], encoding="utf-8") as file:
             fuzz = json.load(file)
-        text = report(agreement, fuzz)
+        measures = {}
+        for argument in argv[4:]:
+            key, _, path = argument.partition("=")
+            with open(path, encoding="utf-8") as file:
+                measures[key] = json.load(file)
+        text = report(agreement, fuzz, measures)
         status = verdict(agreement, fuzz)
     else:
         sys.stderr.write(__doc__)
         return 2
-    with open(argv[-1], "w", encoding="utf-8") as file:
+    with open(argv[4] if status == 2 else argv[3], "w", encoding="utf-8") as file:
         file.write(text)
     return status
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    try:
+        sys.exit(main(sys.argv))
+    except Exception:  # a results file of another shape: not a verdict of 1
+        import traceback
+        traceback.print_exc()
+        sys.exit(2)
