@@ -15,6 +15,14 @@
 #include "techniques/regex/xpressive_from_chars.hpp"
 #include "techniques/spirit/spirit_x3.hpp"
 
+// The rows of libraries that this build may lack (the companion's CMakeLists.txt).
+#ifdef PRICE_ROW_BOOST_PARSER
+#include "techniques/grammars/boost_parser.hpp"
+#endif
+#ifdef PRICE_ROW_CTRE
+#include "techniques/regex/ctre.hpp"
+#endif
+
 // A user's parser as one more row (PRICE_EXTRA_PARSER_SOURCE in the companion's CMakeLists.txt).
 #ifdef PRICE_EXTRA_ROW
 #include "extra_parser_row.hpp"
@@ -196,6 +204,15 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(make_row("parse_xpressive", xpressive_entry_call(),
                          "every call rebinds its placeholders on, and matches into, the one match-results "
                          "object of static storage (price_match)"));
+  // Grammar libraries that succeed Spirit, where this build has them.
+#ifdef PRICE_ROW_BOOST_PARSER
+  all.push_back(make_row("boost_parser", function_call<parse_boost_parser>()));
+  all.push_back(make_row("boost_parser_rules", function_call<parse_boost_parser_rules>()));
+#endif
+  // Regular expressions compiled with the program, where this build has them.
+#ifdef PRICE_ROW_CTRE
+  all.push_back(make_row("ctre", function_call<parse_ctre>()));
+#endif
 #ifdef PRICE_EXTRA_ROW
   // A user's parser, last, made as every function row is.
   all.push_back(make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>(),

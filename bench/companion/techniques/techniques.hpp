@@ -19,7 +19,8 @@
 // (below_half_unit.hpp), where the Qi entries refuse those they would scale below 10^-614 and
 // a zero scaled above 10^308. The Xpressive rows read what the regex entry reads. Each technique
 // has a source file of its own, in a folder for its family: hand_written/, number_converters/,
-// spirit/, regex/; techniques.cpp makes every row from one template.
+// spirit/, grammars/ (the grammar libraries beside Spirit), regex/; techniques.cpp makes every
+// row from one template.
 
 // Parses each text of [first, last) once, the parser called directly and every result through
 // benchmark::DoNotOptimize: one thread's share of a round of the threaded rows. Returns the price

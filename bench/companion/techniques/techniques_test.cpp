@@ -50,7 +50,14 @@ class stored_text {
 // every decimal below half a unit a price of 0.
 char const* const baselines[] = {"hand_written",    "from_chars", "fast_float",  "lexical_cast_range",
                                  "strtod",          "spirit_x3",  "spirit_x3_rules", "std_regex",
-                                 "boost_regex",     "pcre2_jit",  "re2"};
+                                 "boost_regex",     "pcre2_jit",  "re2",
+#ifdef PRICE_ROW_BOOST_PARSER
+                                 "boost_parser",    "boost_parser_rules",
+#endif
+#ifdef PRICE_ROW_CTRE
+                                 "ctre",
+#endif
+};
 
 // The program's Qi entries, which read as the inline Qi expression but for that rule.
 char const* const qi_entries[] = {"parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar"};

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,7 +28,10 @@ TEST(ExtraRow, IsAppendedLastUnderTheFunctionsName) {
   EXPECT_STREQ(extra_row_name(), "parse_plain_price");
   ASSERT_GE(rows().size(), 2u);
   EXPECT_STREQ(rows().back().name, "parse_plain_price");
-  EXPECT_STREQ(rows()[rows().size() - 2].name, "parse_xpressive");
+  // Once, after every row of the project's own.
+  EXPECT_EQ(std::count_if(rows().begin(), rows().end(),
+                          [](technique const& row) { return std::strcmp(row.name, "parse_plain_price") == 0; }),
+            1);
   EXPECT_EQ(rows().back().not_reentrant, nullptr);
 }
 

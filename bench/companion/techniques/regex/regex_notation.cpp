@@ -6,16 +6,6 @@
 #include "price/checked_arithmetic.hpp"
 #include "techniques/below_half_unit.hpp"
 
-char const notation_pattern[] =
-    "[ \\t]*"
-    // A whole number (1), and perhaps a fraction: a numerator after a blank (2), or a signed
-    // one that needs no blank (3), then '/' and a denominator (4).
-    "(?:([+-]?[0-9]+)"
-    "(?:(?:[ \\t]+([+-]?[0-9]+)|[ \\t]*([+-][0-9]+))[ \\t]*/[ \\t]*([+-]?[0-9]+))?"
-    // Or a decimal (5): digits with a point and perhaps an exponent, or digits and an exponent.
-    "|([+-]?(?:(?:[0-9]+\\.[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+)))"
-    "[ \\t]*";
-
 namespace {
 
 // std::from_chars reads no '+'; the pattern puts at most one sign before the digits.

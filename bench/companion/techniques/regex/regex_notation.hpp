@@ -14,8 +14,18 @@
 // (group 1) with an optional fraction, whose numerator follows a blank (group 2) or, with its
 // sign, the whole number directly (group 3; "42-1/2" is 42 - 1/2, as in Qi), over a denominator
 // (group 4); or else a decimal (group 5), which has a point or an exponent. Blanks may stand
-// around the numbers and the '/'. The pattern holds no look-around, which RE2 does not have.
-extern char const notation_pattern[];
+// around the numbers and the '/'. The pattern holds no look-around, which RE2 does not have. It
+// is a constant of this header so that CTRE, which compiles its pattern with the program, reads
+// it too.
+inline constexpr char notation_pattern[] =
+    "[ \\t]*"
+    // A whole number (1), and perhaps a fraction: a numerator after a blank (2), or a signed
+    // one that needs no blank (3), then '/' and a denominator (4).
+    "(?:([+-]?[0-9]+)"
+    "(?:(?:[ \\t]+([+-]?[0-9]+)|[ \\t]*([+-][0-9]+))[ \\t]*/[ \\t]*([+-]?[0-9]+))?"
+    // Or a decimal (5): digits with a point and perhaps an exponent, or digits and an exponent.
+    "|([+-]?(?:(?:[0-9]+\\.[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+)))"
+    "[ \\t]*";
 
 // The number of capture groups in notation_pattern.
 constexpr int notation_groups = 5;
