@@ -19,3 +19,7 @@ if ((${#missing[@]})); then
   apt-get update -qq -o DPkg::Lock::Timeout=600
   apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" </dev/null
 fi
+
+# Boost.Parser (Boost 1.88) and CTRE, header-only, packaged from Debian 13 on: on Debian 12 their
+# headers are fetched from Debian 13 into build/third_party, nothing installed (the script says how).
+"$(dirname "$0")/fetch-newer-headers.sh"

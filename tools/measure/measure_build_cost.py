@@ -162,6 +162,17 @@ def library_headers(unit):
     trace = [*with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"], os.devnull), "-E", "-H"]
     lines = run(trace, cwd=unit["directory"]).stderr.splitlines()
     dirs = search_dirs(unit)
+    # A library's headers unpacked into a folder of the build (scripts/fetch-newer-headers.sh) lie
+    # inside the repository but are no more its own than the system's: they come in with -isystem.
+    arguments = unit["arguments"]
+    foreign = [os.path.realpath(os.path.join(unit["directory"], arguments[i + 1]))
+               for i, a in enumerate(arguments[:-1]) if a == "-isystem"]
+    foreign += [os.path.realpath(os.path.join(unit["directory"], a[len("-isystem"):]))
+                for a in arguments if a.startswith("-isystem") and a != "-isystem"]
+
+    def is_own(path):
+        return path.startswith(ROOT + os.sep) and not any(path.startswith(d + os.sep) for d in foreign)
+
     stack = [unit["file"]]  # the includer at each depth
     found = []
     for line in lines:
@@ -173,8 +184,8 @@ def library_headers(unit):
         del stack[depth:]
         includer = stack[-1]
         stack.append(header)
-        own = header.startswith(ROOT + os.sep)
-        includer_own = includer.startswith(ROOT + os.sep)
+        own = is_own(header)
+        includer_own = is_own(includer)
         if not own and includer_own:
             name = spelling(header, dirs)
             if name not in found:
