@@ -1,20 +1,26 @@
 #!/usr/bin/python3
-"""Checks that the units built on a second Boost share no symbol with the rest of the program.
+"""Checks that the units built on a second Boost share nothing of Boost with the rest of the program.
 
-    boost_versions_apart.py --newer OBJECT... --older FILE...
+    boost_versions_apart.py --build-dir DIR --newer-include DIR --newer OBJECT... --older FILE...
 
-The Boost.Parser rows are built on Boost 1.88's headers while every other unit of the program is
-built on the system's Boost. Two versions of one inline function or template (boost::throw_exception,
-a container_hash function) must not meet in one program: the linker would keep one of them for
-both. This holds while no external symbol that an object of --newer defines is defined by a file
-of --older too, weak or strong, but for two kinds that no Boost header defines: the compiler's own
-(DW.ref.__gxx_personality_v0) and the standard library's templates on types of no Boost
-(std::optional<std::string>'s members): their one definition comes from the one standard library.
-A symbol whose name holds a type of Boost counts, whatever namespace it is in. --older takes
-objects and static libraries; a member of a library that is also one of --newer (the parsers'
-library holds the Boost.Parser objects) is left out. Exits 1 and names every shared symbol.
+The Boost.Parser rows are built on Boost 1.88's headers (--newer-include) while every other unit
+of the program is built on the system's Boost. Two versions of one inline function or template
+(boost::throw_exception, a container_hash function) must not meet in one program: the linker would
+keep one of them for both. Three checks, each of which fails the run with what it found:
 
-Needs binutils' nm; stdlib only.
+1. Every Boost header that a --newer object was compiled from comes from --newer-include: none of
+   the system's Boost (the headers from Ninja's record of the build in DIR, `ninja -t deps`).
+2. Every header of the project's own that they read includes no Boost header but Boost.Parser's,
+   which Boost 1.81 does not have, so that no object built on it reads that header: the inline
+   functions of the other project headers (below_half_unit.hpp's) have one definition in both.
+3. No external symbol whose name holds Boost (boost::wrapexcept<...>, a template on a Boost type)
+   is defined, weak or strong, both by a --newer object and by a file of --older. A shared symbol
+   without Boost in its name (a standard-library template on no Boost type, a project header's
+   inline function, DW.ref.__gxx_personality_v0) has one definition by 1 and 2, and is counted.
+
+--older takes objects and static libraries; a member of a library that is also one of --newer (the
+parsers' library holds the Boost.Parser objects) is left out. Needs binutils' nm and c++filt and
+ninja; stdlib only.
 """
 
 import argparse
@@ -26,14 +32,18 @@ import sys
 # nm's letters for an external symbol that the file defines: code, data, read-only data, common,
 # weak (V, W) and unique (u) symbols, and indirect functions (i).
 DEFINED = set("TDBRCGSVWui")
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+BOOST_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]boost/([^>"]*)[>"]', re.MULTILINE)
+
+
+def run(command, **options):
+    return subprocess.run(command, check=True, capture_output=True, text=True, **options).stdout
 
 
 def defined_symbols(path, left_out):
     """{symbol: [where]} of the external symbols that the object or library defines."""
-    listing = subprocess.run(["nm", "-A", "-P", "--defined-only", path], check=True, capture_output=True,
-                             text=True).stdout
     symbols = {}
-    for line in listing.splitlines():
+    for line in run(["nm", "-A", "-P", "--defined-only", path]).splitlines():
         match = re.match(r"^(.*?): (\S+) (\S)", line)
         if not match:
             continue
@@ -46,25 +56,51 @@ def defined_symbols(path, left_out):
     return symbols
 
 
-def from_one_definition(name):
-    """Whether the symbol's definition cannot differ between two Boosts: the compiler's, or the
-    standard library's on types of no Boost (a mangled std:: name is _ZSt, _ZNSt, _ZNKSt...)."""
-    if name.startswith("DW.ref."):
-        return True
-    return re.match(r"^_ZN?K?St", name) is not None and "5boost" not in name
+def headers_read(build_dir, objects):
+    """The files each object was compiled from, as Ninja recorded them."""
+    listing = run(["ninja", "-C", build_dir, "-t", "deps", *[os.path.relpath(o, build_dir) for o in objects]])
+    files = set()
+    for line in listing.splitlines():
+        if line.startswith("    "):
+            files.add(os.path.realpath(os.path.join(build_dir, line.strip())))
+    return files
+
+
+def under(path, folder):
+    return path.startswith(folder.rstrip(os.sep) + os.sep)
 
 
 def demangled(names):
-    out = subprocess.run(["c++filt"], input="\n".join(names), check=True, capture_output=True, text=True).stdout
-    return out.splitlines()
+    return run(["c++filt"], input="\n".join(names)).splitlines()
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir", required=True, help="the build, generated by Ninja")
+    parser.add_argument("--newer-include", required=True, help="the folder of the second Boost's headers")
     parser.add_argument("--newer", nargs="+", required=True, help="the objects built on the second Boost")
     parser.add_argument("--older", nargs="+", required=True, help="the objects and libraries of the rest")
     arguments = parser.parse_args()
+    newer_include = os.path.realpath(arguments.newer_include)
+    failures = []
 
+    # 1 and 2: what the newer objects were compiled from.
+    files = headers_read(arguments.build_dir, arguments.newer)
+    if not files:
+        failures.append(f"Ninja has no record of the headers of {', '.join(arguments.newer)}")
+    for path in sorted(files):
+        if under(path, newer_include):
+            continue
+        if "/boost/" in path:
+            failures.append(f"a header of another Boost is read: {path}")
+        elif under(path, ROOT):
+            with open(path, encoding="utf-8", errors="replace") as file:
+                others = [h for h in BOOST_INCLUDE.findall(file.read()) if not h.startswith("parser/")]
+            if others:
+                failures.append(f"{os.path.relpath(path, ROOT)} includes boost/{others[0]}, which an object "
+                                "built on the other Boost may read too")
+
+    # 3: the symbols.
     left_out = {os.path.basename(path) for path in arguments.newer}
     newer = {}
     for path in arguments.newer:
@@ -74,15 +110,18 @@ def main():
     for path in arguments.older:
         for name, where in defined_symbols(path, left_out).items():
             older.setdefault(name, []).extend(where)
+    both = sorted(set(newer) & set(older))
+    of_boost = [name for name in both if "boost" in name]
+    for name, readable in zip(of_boost, demangled(of_boost)):
+        failures.append(f"defined on both Boosts: {readable} (in {os.path.basename(newer[name][0])} and "
+                        f"{os.path.basename(older[name][0])})")
 
-    shared = sorted(name for name in set(newer) & set(older) if not from_one_definition(name))
-    print(f"boost_versions_apart: {len(newer)} external symbols defined by {len(arguments.newer)} objects "
-          f"on the second Boost, {len(older)} by {len(arguments.older)} files on the first; {len(shared)} shared")
-    if not shared:
-        return 0
-    for name, readable in zip(shared, demangled(shared)):
-        print(f"  {readable}\n    in {os.path.basename(newer[name][0])} and {os.path.basename(older[name][0])}")
-    return 1
+    print(f"boost_versions_apart: {len(files)} files read by {len(arguments.newer)} objects on the second Boost; "
+          f"{len(newer)} external symbols defined by them, {len(older)} by {len(arguments.older)} files on the "
+          f"first, {len(both)} by both, {len(of_boost)} of them of Boost")
+    for failure in failures:
+        print(f"  {failure}")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":
