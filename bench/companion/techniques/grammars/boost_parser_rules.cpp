@@ -53,7 +53,15 @@ auto const fraction_def = (integer >> '/' >> integer)[scale_fraction];
 auto const decimal_price_def =
     real[round_decimal] | boost_parser_numbers::decimal_text[zero_below_half_unit];
 
+// The macro's functions leave a parameter unused, and expand here, outside the system headers.
+#ifdef __GNUC__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
 BOOST_PARSER_DEFINE_RULES(start, whole_price, fraction, decimal_price);
+#ifdef __GNUC__
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace
 
