@@ -143,11 +143,15 @@ def main():
     copy_tree(scratch)
     jobs = str(args.jobs)
 
+    # The headers that scripts/fetch-newer-headers.sh unpacked into the worktree's build serve the
+    # scratch tree too, which has no build/third_party of its own.
+    newer_headers = f"-DPRICE_NEWER_HEADERS_DIR={ROOT / 'build' / 'third_party'}"
     configure_fuzz = ["cmake", "-S", str(scratch), "-B", str(fuzz_build), "-G", "Ninja",
                       "-DCMAKE_CXX_COMPILER=clang++-14", "-DCMAKE_BUILD_TYPE=RelWithDebInfo",
-                      "-DPRICE_BUILD_FUZZERS=ON", "-DPRICE_BUILD_TESTS=OFF", "-DPRICE_BUILD_COMPANION=ON"]
+                      "-DPRICE_BUILD_FUZZERS=ON", "-DPRICE_BUILD_TESTS=OFF", "-DPRICE_BUILD_COMPANION=ON",
+                      newer_headers]
     configure_tests = ["cmake", "-S", str(scratch), "-B", str(test_build), "-G", "Ninja",
-                       "-DCMAKE_BUILD_TYPE=Release"]
+                       "-DCMAKE_BUILD_TYPE=Release", newer_headers]
     fuzz_targets = ["--target"] + list(FUZZERS)
 
     def build_all(log_folder):

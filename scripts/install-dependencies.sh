@@ -22,4 +22,6 @@ fi
 
 # Boost.Parser (Boost 1.88) and CTRE, header-only, packaged from Debian 13 on: on Debian 12 their
 # headers are fetched from Debian 13 into build/third_party, nothing installed (the script says how).
-"$(dirname "$0")/fetch-newer-headers.sh"
+# Without them the build leaves their rows out, and says so.
+"$(dirname "$0")/fetch-newer-headers.sh" ||
+  echo "install-dependencies: Boost.Parser and CTRE not fetched; the companion is built without their rows" >&2
