@@ -24,7 +24,7 @@ import sys
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, TOOLS)
 
-from documents import companion_claims, document_blocks  # noqa: E402
+from documents import companion_claims, document_blocks, quoted_words  # noqa: E402
 from measure import results_provenance  # noqa: E402
 from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
                     threads_table, toolchain_tables)
@@ -167,8 +167,12 @@ def claims_not_borne_out(root, claims=None):
             failures.append("%s: its words cannot be tested on %s: %s: %s"
                             % (entry.document, " and ".join(entry.results), type(error).__name__, error))
             continue
+        text = document_blocks.read(os.path.join(root, entry.document))
         for words, holds in tested:
-            if not holds:
+            if not quoted_words.says(text, words):
+                failures.append("%s no longer says \"%s\" (reworded, moved or gone): write its claim "
+                                "(companion_claims.py) anew with the sentence" % (entry.document, words))
+            elif not holds:
                 failures.append("%s says \"%s\", which %s no longer bear out (companion_claims.py): reword it"
                                 % (entry.document, words, " and ".join(entry.results)))
     return failures
