@@ -3,6 +3,7 @@ test on the committed results: the documents' check fails, quoting the words, wh
 longer bears them out, so that the sentence is rewritten with the figures it rests on."""
 
 from documents import claim_words as W
+from render import threads_table
 from render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
 
 TAPE_TEXTS = 1000000  # the tape's length, fixed in workloads/price_tape.cpp
@@ -215,5 +216,43 @@ def toolchain_claims(toolchains):
         ("the regex parser takes well over ten times as long as each Qi parser",
          W.within("well over ten times", [rows["gcc-O3"]["parse_xpressive"]["median_s"] / rows["gcc-O3"][e]["median_s"] for e in qi])),
         ("The toolchain moves the Qi loops far more than the regex loop",
-         min(spread(e) for e in qi) > spread("parse_xpressive")),
+         W.words("far more").holds(min(spread(e) - 1 for e in qi) / (spread("parse_xpressive") - 1))),
+    ]
+
+
+def threads_claims(run):
+    """The companion's threads section and its summary on the committed threaded run."""
+    rates = threads_table.medians(run)
+    processor = threads_table.medians(run, "cpu_ns_per_price")
+    up_to_8 = [1, 2, 4, 8]
+
+    def growth(technique):
+        per_count = processor[technique]
+        return [per_count[n] / per_count[1] for n in up_to_8[1:] if n in per_count]
+
+    many = [t for t in processor if len(processor[t]) > 1]
+    others = [t for t in many if t != "boost_regex"]
+    boost = growth("boost_regex")
+    boost_rates = rates["boost_regex"]
+    past_a_few = [boost_rates[n] / boost_rates[4] for n in boost_rates if n > 4]
+    efficiency = {t: threads_table.efficiency(rates[t], 8) for t in ("xpressive_match_per_call", "xpressive_from_chars")}
+    return [
+        ("every technique that may be called from several threads keeps its processor time per price within about "
+         "a third of its one-thread figure up to 8 threads, except Boost.Regex, which stops gaining after a few "
+         "threads",
+         W.within("within about a third", [abs(g - 1) for t in others for g in growth(t)])
+         and not W.within("within about a third", [abs(g - 1) for g in boost])
+         and W.within("stops gaining", past_a_few)),
+        ("Its processor time per price grows with every thread added, to between two and three and a half times its "
+         "one-thread figure at 8 threads in the committed run",
+         all(a < b for a, b in zip(boost, boost[1:]))
+         and W.words("between two and three and a half times").holds(boost[-1])),
+        ("for the other techniques the processor time stays within about a third of the one-thread figure up to 8 "
+         "threads, most of them within a fifth",
+         W.within("within about a third", [abs(g - 1) for t in others for g in growth(t)])
+         and sum(max(abs(g - 1) for g in growth(t)) <= 0.2 for t in others) > len(others) / 2),
+        ("In the committed run `xpressive_match_per_call` is at 0.7 of linear at 8 threads and "
+         "`xpressive_from_chars` just above it",
+         W.words("at 0.7").holds(efficiency["xpressive_match_per_call"])
+         and W.words("just above it").holds(efficiency["xpressive_from_chars"] - efficiency["xpressive_match_per_call"])),
     ]

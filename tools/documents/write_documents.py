@@ -9,8 +9,9 @@
 
 A block is one entry of BLOCKS: its name (the marker's), the document, the results files it is drawn
 from and a function from the repository's root to its Markdown. What the prose around the blocks
-says in words is tested on the same results (CLAIMS, companion_claims.py): the text check fails,
-quoting the words, when the results no longer bear them out. The renderers live in tools/render/
+says in words is tested on the same results (CLAIMS: companion_claims.py, page_claims.py, with the
+words' intervals in claim_words.py): each claim quotes its sentence, and the text check fails when
+the document no longer holds the quote (quoted_words.py) or the results no longer bear it out. The renderers live in tools/render/
 and only return Markdown: this is the one program that writes a block. The results files'
 dependencies are listed in measure/results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
 of some results could not be compared (no git history) and nothing failed.
@@ -24,7 +25,7 @@ import sys
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, TOOLS)
 
-from documents import companion_claims, document_blocks, quoted_words  # noqa: E402
+from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
 from measure import results_provenance  # noqa: E402
 from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
                     threads_table, toolchain_tables)
@@ -155,11 +156,20 @@ CLAIMS = [
     Claims(COMPANION_README, [BUILD_COST], lambda root: companion_claims.build_claims(read_json(root, BUILD_COST))),
     Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
     Claims("docs/windows.md", [TOOLCHAINS], lambda root: companion_claims.wine_claims(read_json(root, TOOLCHAINS))),
+    Claims(COMPANION_README, [THREADS], lambda root: companion_claims.threads_claims(read_json(root, THREADS))),
+    Claims("docs/exactness.md", [EXACTNESS], lambda root: page_claims.exactness_claims(read_json(root, EXACTNESS))),
+    Claims("docs/build_cost.md", [BUILD_COST], lambda root: page_claims.build_cost_claims(read_json(root, BUILD_COST))),
+    Claims("docs/toolchains.md", [TOOLCHAINS],
+           lambda root: page_claims.toolchain_page_claims(read_json(root, TOOLCHAINS))),
+    Claims("fuzz/README.md", ["fuzz/field_corpus"], page_claims.fuzz_claims),
 ]
 
 
-def claims_not_borne_out(root, claims=None):
+def claims_not_borne_out(root, claims=None, texts=None):
+    """The failures of the claims: a quote its document no longer holds, or words the results no
+    longer bear out. `texts` stands in for documents as read from `root`, {document: text}."""
     failures = []
+    texts = texts or {}
     for entry in CLAIMS if claims is None else claims:
         try:
             tested = entry.claims(root)
@@ -167,13 +177,13 @@ def claims_not_borne_out(root, claims=None):
             failures.append("%s: its words cannot be tested on %s: %s: %s"
                             % (entry.document, " and ".join(entry.results), type(error).__name__, error))
             continue
-        text = document_blocks.read(os.path.join(root, entry.document))
+        text = texts.get(entry.document) or document_blocks.read(os.path.join(root, entry.document))
         for words, holds in tested:
             if not quoted_words.says(text, words):
                 failures.append("%s no longer says \"%s\" (reworded, moved or gone): write its claim "
-                                "(companion_claims.py) anew with the sentence" % (entry.document, words))
+                                "(tools/documents) anew with the sentence" % (entry.document, words))
             elif not holds:
-                failures.append("%s says \"%s\", which %s no longer bear out (companion_claims.py): reword it"
+                failures.append("%s says \"%s\", which %s no longer bear out (tools/documents): reword it"
                                 % (entry.document, words, " and ".join(entry.results)))
     return failures
 
