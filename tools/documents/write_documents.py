@@ -26,7 +26,7 @@ TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, TOOLS)
 
 from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
-from measure import results_provenance  # noqa: E402
+from measure import call_budget_check, results_provenance  # noqa: E402
 from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
                     threads_table, toolchain_tables)
 
@@ -241,15 +241,28 @@ def check_text(root, blocks):
     if blocks is BLOCKS:
         failures += claims_not_borne_out(root)
     known = {(block.document, block.name) for block in blocks}
-    for document, text in texts.items():
+    for document in markdown_documents(root):
+        text = texts.get(document) or document_blocks.read(os.path.join(root, document))
         for name in document_blocks.names(text):
             if (document, name) not in known:
                 failures.append("%s, block %r: no entry of write_documents.py writes it" % (document, name))
+        for marker in document_blocks.look_alikes(text):
+            failures.append("%s: %r looks like the marker of a generated block, but nothing writes or checks "
+                            "it: make it a block, or no marker" % (document, marker))
     return failures
 
 
+def markdown_documents(root):
+    """Every Markdown file of the repository, outside build trees and hidden folders."""
+    found = []
+    for folder, subfolders, files in os.walk(root):
+        subfolders[:] = sorted(d for d in subfolders if not d.startswith(".") and not d.startswith("build"))
+        found += [os.path.relpath(os.path.join(folder, f), root) for f in sorted(files) if f.endswith(".md")]
+    return found
+
+
 def check_provenance(root):
-    failures, skipped = [], []
+    failures, skipped = list(call_budget_check.failures(root)), []
     for results in sorted(results_provenance.DEPENDS_ON):
         state, message = results_provenance.check(root, results)
         if state == "failed":
