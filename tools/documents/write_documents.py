@@ -26,8 +26,8 @@ sys.path.insert(0, TOOLS)
 
 from documents import companion_claims, document_blocks  # noqa: E402
 from measure import results_provenance  # noqa: E402
-from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
-                    threads_table, toolchain_tables)
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -38,6 +38,8 @@ TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
+BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
+FINDINGS = "docs/findings.md"
 
 
 def read_json(root, path):
@@ -113,6 +115,10 @@ def threads(root):
     return threads_table.threads_table_markdown(read_json(root, THREADS))
 
 
+def block_cache_experiment(root):
+    return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -131,8 +137,9 @@ BLOCKS = [
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
+    Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
-    Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
+    Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
