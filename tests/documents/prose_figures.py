@@ -28,7 +28,7 @@ ALLOWED = [
     (r"(?<![\w.])-O[0-3s]\b|-std=c\+\+\d\d|\bx86-64\b|\bx64\b|\bUTF-\d+\b|\bi7-\w+\b",
      "a flag, a processor's or an encoding's name"),
     (r"\b(?:8|16|32|64)-bit\b|\b(?:32|64) bits\b", "the width of an integer type"),
-    (r"\b(?:32|64|128|256)(?:nds|ths)\b|\b1/256\b", "a fraction of bond prices: a notation"),
+    (r"\b(?:32|64|128|256)(?:nds|ths)\b|\b[1m]/256\b", "a fraction of bond prices: a notation"),
     (r"\b1/160000\b|\b160,?000\b|2\^8 × 5\^4", "the unit of a price, fixed by the type"),
     (r"\b10,000,000\b|\b10000000\b", "the report's loop count, fixed by the program"),
     (r"[-−]?\b\d+(?:\.\d+)? ?× ?(?:2|10)\^-?\d+|\b(?:2|10)\^-?\d+(?:/\d+)?(?: = 2\^\d+)?|\b\d+(?:\.\d+)*e-?\d+",
@@ -41,23 +41,29 @@ ALLOWED = [
     (r"\blibpcre2-8(?:-0)?\b|\blibre2-9\b|\blib[\w+]*-\d+-dev\b|\bso\.\d+\b|\blibboost[\w.-]*\b|\blibc6\b",
      "a package's or library's name"),
     (r"\b[A-Z][A-Z_]+=\d+\b|-\w[\w-]*=\d+\b", "an option's value in a command's name"),
-    (r"\b(?:4|8|16|32|64|128) (?:KiB|MiB|bytes?)\b|\b1 to 64 bytes\b",
+    (r"\b(?:4|8|16|32|64|128|1024|2048) (?:KiB|MiB|bytes?)\b|\b1 to 64 bytes\b",
      "a size set by the code or the system: a buffer, a block, a stack, a limit"),
     (r"\b\d+ (?:significant |fraction |whole )?digits\b|\b\d+ of them\b",
      "a count of digits: a bound of a format or of a parser's code"),
+    (r"\b(?:N = )?1, 2, 4,? (?:and )?8\b|\b[1248] threads?\b", "a thread count the program runs, not a measurement"),
+    (r"\bcv (?:is )?(?:over|above) \d+%", "a threshold of the method or of a claim's words, not a run's figure"),
     (r"\b[01]\b", "zero and one: no amount that a run measures (one call, no allocation)"),
+    # Entries for one document only: (document, pattern, reason).
+    ("docs/exactness.md", r"\b[km] × (?:16|625)\b", "the units of k/10^4 and of m/256: fixed by the unit"),
+    ("docs/methods.md", r"^\| \d+% \|.*\|$",
+     "the tape's shares and notations, fixed in workloads/price_tape.cpp and checked by price_workloads_test"),
 ]
 # Documents written whole by a program and checked against what it writes, with the reason.
 GENERATED_DOCUMENTS = {
     "docs/notations.md": "written by notation_table_generator from the parsers; notation_table_test checks it",
 }
-_ALLOWED = [(re.compile(pattern), reason) for pattern, reason in ALLOWED]
+_ALLOWED = [(entry[0] if len(entry) == 3 else None, re.compile(entry[-2])) for entry in ALLOWED]
 
 FENCE = re.compile(r"^ *(```|~~~).*?^ *\1[^\n]*$", re.MULTILINE | re.DOTALL)
 GENERATED = re.compile(r"^<!-- generated: (?P<name>.+?) begins -->\n.*?^<!-- generated: (?P=name) ends -->$",
                        re.MULTILINE | re.DOTALL)
 COMMENT = re.compile(r"<!--.*?-->", re.DOTALL)
-INLINE_CODE = re.compile(r"(`+)(?:(?!\1).)+?\1")
+INLINE_CODE = re.compile(r"(`+)(?:(?!\1)[^\n]|\n(?![ \t]*\n))+?\1")  # may wrap, not past a paragraph
 LINK_TARGET = re.compile(r"\]\([^)]*\)|^\[[^\]]+\]:.*$|<https?://[^>]*>|https?://\S+", re.MULTILINE)
 HEADING_ANCHOR = re.compile(r"\{#[^}]*\}")
 
@@ -78,15 +84,18 @@ def prose(text):
     return text
 
 
-def figures(text):
-    """[(line number, numeral, line)] for each numeral of the prose that no entry of ALLOWED covers."""
+def figures(text, document=None):
+    """[(line number, numeral, line)] for each numeral of the prose that no entry of ALLOWED, for
+    every document or for this one, covers."""
     found = []
+    patterns = [pattern for scope, pattern in _ALLOWED if scope in (None, document)]
     for number, line in enumerate(prose(text).split("\n"), 1):
-        covered = [match.span() for pattern, _ in _ALLOWED for match in pattern.finditer(line)]
+        covered = [match.span() for pattern in patterns for match in pattern.finditer(line)]
         for match in NUMERAL.finditer(line):
             start, end = match.span()
-            if line[start - 1:start].isalpha() and start > 0 and not line[start - 1:start] in "x×":
-                continue  # part of a name: the numeral is a word's letter, as in "pcre2" or "h1"
+            before, after = line[max(start - 2, 0):start], line[end:end + 2]
+            if before[-1:].isalpha() or re.fullmatch(r"[A-Za-z]-", before) or re.fullmatch(r"-[A-Za-z]", after):
+                continue  # part of a name, as in "pcre2", "below-half-threshold-3200" or "40-tsan"
             if not any(low <= start and end <= high for low, high in covered):
                 found.append((number, match.group(0), line.strip()))
     return found
@@ -111,7 +120,7 @@ def main(arguments):
             continue
         with open(os.path.join(root, path), encoding="utf-8") as file:
             text = file.read().replace("\r\n", "\n")
-        for number, numeral, line in figures(text):
+        for number, numeral, line in figures(text, path):
             failures.append("%s:%d: %s typed by hand in \"%s\"" % (path, number, numeral, line))
     for failure in failures:
         print("FAILED: " + failure)
