@@ -277,7 +277,7 @@ def main(arguments):
         print("SKIPPED: " + message)
     if failures:
         print("%d failed. After a deliberate change to the results: tools/documents/write_documents.py; "
-              "after a change to measured code: measure anew (bench/companion/README.md, "
+              "after a change to measured code: measure anew (docs/methods.md, "
               "\"Regenerating every figure\")." % len(failures))
         return 1
     if skipped:
