@@ -73,18 +73,17 @@ class PlantedRewordings(unittest.TestCase):
     """Every claim of the committed documents, its sentence reworded in the document's text only."""
 
     def test_each_quote_reworded_fails_its_claim(self):
-        texts = {entry.document: document_blocks.read(os.path.join(ROOT, entry.document))
-                 for entry in write_documents.CLAIMS}
         self.assertEqual(write_documents.claims_not_borne_out(ROOT), [])
         planted = 0
         for entry in write_documents.CLAIMS:
-            for quote, _ in entry.claims(ROOT):
+            for claim in entry.claims(ROOT):
+                document, quote = claim[0] if len(claim) == 3 else entry.document, claim[-2]
                 word, opposite = next(((w, o) for w, o in OPPOSITES if re.search(r"\b%s\b" % w, quote)),
                                       (None, None))
                 if word is None:
                     continue
                 reworded = re.sub(r"\b%s\b" % word, opposite, quote, count=1)
-                text = texts[entry.document]
+                text = document_blocks.read(os.path.join(ROOT, document))
                 wrapped = re.compile(r"\s+".join(map(re.escape, quote.split(quoted_words.GAP)[0].split())))
                 first = wrapped.search(text)
                 self.assertIsNotNone(first, quote)
@@ -92,8 +91,8 @@ class PlantedRewordings(unittest.TestCase):
                 planted_text = text[:first.start()] + part + text[first.end():]
                 if quoted_words.says(planted_text, quote):  # the word sits in a later part of the quote
                     continue
-                with self.subTest(document=entry.document, quote=quote, planted=opposite):
-                    failures = write_documents.claims_not_borne_out(ROOT, [entry], {entry.document: planted_text})
+                with self.subTest(document=document, quote=quote, planted=opposite):
+                    failures = write_documents.claims_not_borne_out(ROOT, [entry], {document: planted_text})
                     self.assertTrue(any("no longer says" in f and quote in f for f in failures), failures)
                     planted += 1
         self.assertGreater(planted, 20)

@@ -4,6 +4,9 @@ longer bears them out, so that the sentence is rewritten with the figures it res
 
 from documents import claim_words as W
 from render import threads_table
+
+FINDINGS = "docs/findings.md"
+METHODS = "docs/methods.md"
 from render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
 
 TAPE_TEXTS = 1000000  # the tape's length, fixed in workloads/price_tape.cpp
@@ -96,7 +99,7 @@ def companion_claims(results, toolchains):
          by_mix[1] == "xpressive_from_chars"),
         ("RE2, `std::regex` and Boost.Regex cost the most", set(by_mix[-4:]) == {"re2", "std_regex", "boost_regex",
                                                                                "parse_xpressive"}),
-        ("`std::regex` allocates on every match although its match object is kept, RE2 too; Boost.Regex and PCRE2 not at all",
+        (FINDINGS, "`std::regex` allocates on every match although its match object is kept, RE2 too; Boost.Regex and PCRE2 not at all",
          all(get(t, n, "allocations") >= 1 for t in ("re2", "std_regex") for n in timed)
          and all(get(t, n, "allocations") == 0 for t in ("boost_regex", "pcre2_jit") for n in timed)),
         ("made for every call (`xpressive_match_per_call`), it costs allocations and some thousands of "
@@ -108,46 +111,46 @@ def companion_claims(results, toolchains):
          get("xpressive_from_chars", "sample", "instructions") < get("parse_xpressive", "sample", "instructions") / 2),
         ("the engine ... takes most of the entry's instructions for `42`",
          get("xpressive_from_chars", "whole", "instructions") > get("parse_xpressive", "whole", "instructions") / 2),
-        ("tape's characters, their NULs and their ranges ... more than the L2 of our machine, less than its L3",
+        (METHODS, "tape's characters, their NULs and their ranges ... more than the L2 of our machine, less than its L3",
          caches.get(2, 0) < tape_bytes < caches.get(3, float("inf"))),
         ("Wall-clock and CPU time agree closely in the committed run",
          W.within("closely", [abs(cell["real_time"] - cell["median"]) / cell["median"] for cell in cells])),
-        ("`empty_loop/sample` costs well under a nanosecond per iteration, under one cycle",
+        (METHODS, "`empty_loop/sample` costs well under a nanosecond per iteration, under one cycle",
          results.empty_loop * mhz / 1000 < 1),
-        ("The program's own ten-million-call loops ... take within an eighth of the time per call of the rows here",
+        (METHODS, "The program's own ten-million-call loops ... take within an eighth of the time per call of the rows here",
          W.within("within an eighth", [ns / get(entry, "sample") for entry, ns in driver.items()])),
-        ("The parsers without a regex engine or a stream run at most as many instructions a nanosecond on the "
+        (FINDINGS, "The parsers without a regex engine or a stream run at most as many instructions a nanosecond on the "
          "mix ... as on the fastest of the single texts, `strtod` far fewer",
          all(rate(t, ["mix"])[0] <= max(rate(t, SINGLE_INPUTS)) for t in plain)
          and rate("strtod", ["mix"])[0] < 0.75 * min(rate("strtod", SINGLE_INPUTS))),
-        ("`lexical_cast` on a range runs slower per instruction than most of them",
+        (FINDINGS, "`lexical_cast` on a range runs slower per instruction than most of them",
          max(rate("lexical_cast_range", SINGLE_INPUTS)) < sorted(plain_single)[len(plain_single) // 2]),
-        ("PCRE2's JIT code runs about as fast per instruction as the plain parsers",
+        (FINDINGS, "PCRE2's JIT code runs about as fast per instruction as the plain parsers",
          all(min(plain_single) <= r <= max(plain_single) for r in rate("pcre2_jit", SINGLE_INPUTS))),
-        ("PCRE2's JIT code runs about as fast per instruction as the plain parsers, and Boost.Regex slowest of all",
+        (FINDINGS, "PCRE2's JIT code runs about as fast per instruction as the plain parsers, and Boost.Regex slowest of all",
          max(rate("boost_regex", SINGLE_INPUTS)) < min(r for t in results.techniques if t != "boost_regex"
                                                       for r in rate(t, SINGLE_INPUTS))),
-        ("Boost.Regex slowest of all, so that it takes fewer instructions than `std::regex` on every input and yet more time on most of them",
+        (FINDINGS, "Boost.Regex slowest of all, so that it takes fewer instructions than `std::regex` on every input and yet more time on most of them",
          all(get("boost_regex", n, "instructions") < get("std_regex", n, "instructions") for n in timed)
          and sum(get("boost_regex", n) > get("std_regex", n) for n in timed) > len(timed) / 2),
-        ("The mix costs more than the average of the single inputs, for the hand-written parser and for inline Qi "
+        (FINDINGS, "The mix costs more than the average of the single inputs, for the hand-written parser and for inline Qi "
          "about a third more",
          W.within("about a third more", [mix_over_single(REFERENCE), mix_over_single("parse_spirit_quick_new")])),
-        ("Now they take more on every input",
+        (FINDINGS, "Now they take more on every input",
          all(r > 1 for t in splits for r in ratios(t, REFERENCE, timed, "instructions"))),
-        ("on `42.5` nearly three to three and a half times as many",
+        (FINDINGS, "on `42.5` nearly three to three and a half times as many",
          W.within("nearly three to three and a half times", [r for t in splits for r in ratios(t, REFERENCE, ["sample"], "instructions")])),
-        ("The two inline Qi entries cost the same, to within a few instructions",
+        (FINDINGS, "The two inline Qi entries cost the same, to within a few instructions",
          W.within("to within a few instructions", [abs(get("parse_spirit_quick", n, "instructions")
                                                       - get("parse_spirit_quick_new", n, "instructions")) for n in timed])),
-        ("X3 inline takes fewer instructions than Qi inline on decimals and about as many on whole and mixed numbers",
+        (FINDINGS, "X3 inline takes fewer instructions than Qi inline on decimals and about as many on whole and mixed numbers",
          all(r < 1 for r in ratios("spirit_x3", "parse_spirit_quick_new", decimals, "instructions"))
          and W.within("about as many", ratios("spirit_x3", "parse_spirit_quick_new", whole_and_mixed, "instructions"))),
-        ("with `std::from_chars` it takes more instructions for `42` than for `42.5` ... With `lexical_cast` the "
+        (FINDINGS, "with `std::from_chars` it takes more instructions for `42` than for `42.5` ... With `lexical_cast` the "
          "order turns round",
          get("xpressive_from_chars", "whole", "instructions") > get("xpressive_from_chars", "sample", "instructions")
          and get("parse_xpressive", "whole", "instructions") < get("parse_xpressive", "sample", "instructions")),
-        ("`lexical_cast` on a character range takes thousands of instructions and an allocation for `42.5`, a few "
+        (FINDINGS, "`lexical_cast` on a character range takes thousands of instructions and an allocation for `42.5`, a few "
          "hundred and none for `42`",
          W.words("thousands").holds(get("lexical_cast_range", "sample", "instructions")) and get("lexical_cast_range", "sample",
                                                                              "allocations") >= 1
@@ -221,7 +224,8 @@ def toolchain_claims(toolchains):
 
 
 def threads_claims(run):
-    """The companion's threads section and its summary on the committed threaded run."""
+    """The companion's answer for a feed handler and the findings on many threads, on the committed
+    threaded run."""
     rates = threads_table.medians(run)
     processor = threads_table.medians(run, "cpu_ns_per_price")
     up_to_8 = [1, 2, 4, 8]
@@ -230,29 +234,32 @@ def threads_claims(run):
         per_count = processor[technique]
         return [per_count[n] / per_count[1] for n in up_to_8[1:] if n in per_count]
 
+    def gains(technique):
+        counts = [n for n in up_to_8 if n in rates[technique]]
+        return all(rates[technique][a] < rates[technique][b] for a, b in zip(counts, counts[1:]))
+
     many = [t for t in processor if len(processor[t]) > 1]
     others = [t for t in many if t != "boost_regex"]
     boost = growth("boost_regex")
     boost_rates = rates["boost_regex"]
     past_a_few = [boost_rates[n] / boost_rates[4] for n in boost_rates if n > 4]
-    efficiency = {t: threads_table.efficiency(rates[t], 8) for t in ("xpressive_match_per_call", "xpressive_from_chars")}
+    within_a_third = W.within("within about a third", [abs(g - 1) for t in others for g in growth(t)])
     return [
-        ("every technique that may be called from several threads keeps its processor time per price within about "
-         "a third of its one-thread figure up to 8 threads, except Boost.Regex, which stops gaining after a few "
-         "threads",
-         W.within("within about a third", [abs(g - 1) for t in others for g in growth(t)])
-         and not W.within("within about a third", [abs(g - 1) for g in boost])
+        ("every technique that may be called from several threads gains with every thread added up to 8 threads, "
+         "at from about half of linear to all of it in the committed run, except Boost.Regex, which stops gaining "
+         "after a few threads",
+         all(gains(t) for t in others)
+         and W.within("from about half of linear to all of it",
+                      [threads_table.efficiency(rates[t], n) for t in others for n in up_to_8[1:] if n in rates[t]])
          and W.within("stops gaining", past_a_few)),
-        ("Its processor time per price grows with every thread added, to between two and three and a half times its "
-         "one-thread figure at 8 threads in the committed run",
-         all(a < b for a, b in zip(boost, boost[1:]))
-         and W.words("between two and three and a half times").holds(boost[-1])),
-        ("for the other techniques the processor time stays within about a third of the one-thread figure up to 8 "
-         "threads, most of them within a fifth",
-         W.within("within about a third", [abs(g - 1) for t in others for g in growth(t)])
-         and sum(max(abs(g - 1) for g in growth(t)) <= 0.2 for t in others) > len(others) / 2),
-        ("In the committed run `xpressive_match_per_call` is at 0.7 of linear at 8 threads and "
-         "`xpressive_from_chars` just above it",
-         W.words("at 0.7").holds(efficiency["xpressive_match_per_call"])
-         and W.words("just above it").holds(efficiency["xpressive_from_chars"] - efficiency["xpressive_match_per_call"])),
+        (FINDINGS, "Its processor time per price grows with every thread added, to more than twice its one-thread "
+         "figure at 8 threads in the committed run",
+         all(a < b for a, b in zip(boost, boost[1:])) and W.words("more than twice").holds(boost[-1])),
+        (FINDINGS, "its rate stops growing after a few threads", W.within("stops gaining", past_a_few)),
+        (FINDINGS, "for the other techniques the processor time stays within about a third of the one-thread "
+         "figure up to 8 threads, most of them within a fifth",
+         within_a_third and sum(max(abs(g - 1) for g in growth(t)) <= 0.2 for t in others) > len(others) / 2),
+        (FINDINGS, "Every other technique that may be called from several threads gains with every thread added up "
+         "to 8 threads, its processor time per price within about a third of its one-thread figure",
+         all(gains(t) for t in others) and within_a_third),
     ]

@@ -45,7 +45,7 @@ def exactness_claims(exactness):
     return [
         ("Every technique is exact on every four-decimal amount below 10^10 currency units",
          all(shares[d] == 1 for shares, _ in four.values() for d in below_ten_to_the_ten)),
-        ("every technique that goes through a double stays exact below 2^34 = 17,179,869,184",
+        ("every technique that goes through a double stays exact below 2^34, a little over 1.7 × 10^10",
          all(four[t][1] >= TWO_TO_THE_34 for t in four)),
         ("most amounts are still exact in the decades of 10^10 and 10^11, few from 10^12 on",
          W.within("most", [four[t][0][d] for t in through_a_double for d in ("10^10", "10^11")])

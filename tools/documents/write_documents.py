@@ -27,8 +27,8 @@ sys.path.insert(0, TOOLS)
 
 from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
 from measure import call_budget_check, results_provenance  # noqa: E402
-from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
-                    threads_table, toolchain_tables)
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -39,6 +39,8 @@ TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
+BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
+FINDINGS = "docs/findings.md"
 
 
 def read_json(root, path):
@@ -114,6 +116,10 @@ def threads(root):
     return threads_table.threads_table_markdown(read_json(root, THREADS))
 
 
+def block_cache_experiment(root):
+    return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -132,8 +138,9 @@ BLOCKS = [
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
+    Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
-    Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
+    Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
@@ -177,14 +184,16 @@ def claims_not_borne_out(root, claims=None, texts=None):
             failures.append("%s: its words cannot be tested on %s: %s: %s"
                             % (entry.document, " and ".join(entry.results), type(error).__name__, error))
             continue
-        text = texts.get(entry.document) or document_blocks.read(os.path.join(root, entry.document))
-        for words, holds in tested:
+        for claim in tested:
+            # (words, holds) for a sentence of the entry's document, (document, words, holds) elsewhere.
+            document, words, holds = claim if len(claim) == 3 else (entry.document,) + tuple(claim)
+            text = texts.get(document) or document_blocks.read(os.path.join(root, document))
             if not quoted_words.says(text, words):
                 failures.append("%s no longer says \"%s\" (reworded, moved or gone): write its claim "
-                                "(tools/documents) anew with the sentence" % (entry.document, words))
+                                "(tools/documents) anew with the sentence" % (document, words))
             elif not holds:
                 failures.append("%s says \"%s\", which %s no longer bear out (tools/documents): reword it"
-                                % (entry.document, words, " and ".join(entry.results)))
+                                % (document, words, " and ".join(entry.results)))
     return failures
 
 
@@ -297,7 +306,7 @@ def main(arguments):
         print("SKIPPED: " + message)
     if failures:
         print("%d failed. After a deliberate change to the results: tools/documents/write_documents.py; "
-              "after a change to measured code: measure anew (bench/companion/README.md, "
+              "after a change to measured code: measure anew (docs/methods.md, "
               "\"Regenerating every figure\")." % len(failures))
         return 1
     if skipped:
