@@ -26,8 +26,8 @@ sys.path.insert(0, TOOLS)
 
 from documents import companion_claims, document_blocks  # noqa: E402
 from measure import results_provenance  # noqa: E402
-from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
-                    threads_table, toolchain_tables)
+from render import (build_cost_tables, call_cost_table, companion_tables, latency_table,  # noqa: E402
+                    prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -38,6 +38,7 @@ TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
+LATENCY = "bench/companion/results/latency.json"
 
 
 def read_json(root, path):
@@ -113,6 +114,10 @@ def threads(root):
     return threads_table.threads_table_markdown(read_json(root, THREADS))
 
 
+def latency(root):
+    return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -131,6 +136,7 @@ BLOCKS = [
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
+    Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),

@@ -26,6 +26,7 @@ DEPENDS_ON = {
                                                                  "tools/measure/allocation_functions.txt"],
     "bench/companion/results/prices_file.json": COMPANION_CODE,
     "bench/companion/results/threads.json": COMPANION_CODE,
+    "bench/companion/results/latency.json": COMPANION_CODE,
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
                                     "bench/exactness/*.cpp", "bench/exactness/*.hpp"],
     # The techniques' units and how they are compiled; the list of units and its measurer.
@@ -47,6 +48,7 @@ MEASURED_BY = {
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
     "bench/companion/results/threads.json": "scripts/measure-threads.sh",
+    "bench/companion/results/latency.json": "scripts/measure-latency.sh CORE",
 }
 # Tests sit beside the code they test; a change to one moves no figure.
 NOT_MEASURED = [":(exclude,glob)**/*_test.cpp"]
