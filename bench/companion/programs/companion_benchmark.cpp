@@ -356,15 +356,16 @@ std::vector<std::pair<std::string, std::string>> latency_context(std::optional<s
 
 // The latency rows on the texts of the last input, the console table on standard output and,
 // when asked, the JSON to `out`. False when the JSON cannot be written.
-bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, std::optional<std::string> const& prices_file,
-                      std::optional<std::string> const& latency_out, std::ofstream& out) {
+bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int processor,
+                      std::optional<std::string> const& prices_file, std::optional<std::string> const& latency_out,
+                      std::ofstream& out) {
   std::vector<technique> chosen;
   for (technique const* row : inputs.latency_rows) {
     chosen.push_back(*row);
   }
   std::vector<text_range> const& texts = inputs.texts.back();
   latency_run const run =
-      run_latency(chosen, texts, prices_file ? "file" : "tape", latency_passes(texts.size(), parses));
+      run_latency(chosen, texts, prices_file ? "file" : "tape", latency_passes(texts.size(), parses), processor);
   print_latency(std::cout, run);
   if (latency_out) {
     write_latency_json(out, run, latency_context(prices_file));
@@ -501,6 +502,9 @@ int main(int argc, char** argv) {
     });
   }
 
+  // The latency rows' one thread is pinned before the warm-up, so that it warms their processor.
+  int const latency_processor = latency ? pin_to_one_processor() : -1;
+
   // The first row would otherwise be measured on a cold processor: on our machines it came out
   // twice as slow as the same row measured later. Half a second of parsing first, on at most a
   // mix's worth of texts, so that the clock is looked at often.
@@ -514,7 +518,8 @@ int main(int argc, char** argv) {
   }
 
   if (latency) {
-    return run_latency_rows(inputs, latency_parses, prices_file, latency_out, latency_file) ? 0 : 1;
+    return run_latency_rows(inputs, latency_parses, latency_processor, prices_file, latency_out, latency_file) ? 0
+                                                                                                          : 1;
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

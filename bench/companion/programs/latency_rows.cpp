@@ -41,9 +41,10 @@ void time_all(std::vector<text_range> const& texts, std::size_t passes, std::vec
 
 std::vector<std::int64_t> clock_alone(std::vector<text_range> const& texts, std::size_t passes) {
   std::vector<std::int64_t> samples;
-  time_all(texts, passes, samples, [](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
-    time_each_call(first, last, no_parse(), nanoseconds);
-  });
+  time_all(texts, passes, samples,
+           [](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
+             time_each_call(first, last, no_parse(), nanoseconds);
+           });
   return samples;
 }
 
@@ -131,12 +132,12 @@ int pin_to_one_processor() {
 }
 
 latency_run run_latency(std::vector<technique> const& rows, std::vector<text_range> const& texts,
-                        std::string input, std::size_t passes) {
+                        std::string input, std::size_t passes, int processor) {
   latency_run run;
   run.input = std::move(input);
   run.texts = texts.size();
   run.passes = passes;
-  run.processor = pin_to_one_processor();
+  run.processor = processor;
 
   std::vector<std::int64_t> samples = clock_alone(texts, passes);
   run.timer = summarize_latency("timer alone", samples, 0);
@@ -189,8 +190,8 @@ void write_latency_json(std::ostream& out, latency_run const& run,
   }
   out << "\n    \"input\": " << json_string(run.input) << ",\n    \"texts\": " << run.texts
       << ",\n    \"passes\": " << run.passes << ",\n    \"pinned_processor\": " << run.processor
-      << ",\n    \"clock\": \"std::chrono::steady_clock\",\n    \"timer_cost_ns\": " << run.timer_cost << ",\n    \"timer_cost_after_ns\": " << run.timer_cost_after
-      << "\n  },\n  \"timer\": ";
+      << ",\n    \"clock\": \"std::chrono::steady_clock\",\n    \"timer_cost_ns\": " << run.timer_cost
+      << ",\n    \"timer_cost_after_ns\": " << run.timer_cost_after << "\n  },\n  \"timer\": ";
   write_fractions(out, run.timer);
   out << ",\n  \"rows\": [";
   for (std::size_t i = 0; i != run.rows.size(); ++i) {

@@ -47,21 +47,21 @@ std::size_t latency_passes(std::size_t texts, std::size_t minimum_samples);
 int pin_to_one_processor();
 
 struct latency_run {
-  std::string input;                 // "tape" or "file"
-  std::size_t texts = 0;             // texts of the input
-  std::size_t passes = 0;            // passes over them, each row
-  int processor = -1;                // the one the thread was pinned to, -1: not pinned
-  std::int64_t timer_cost = 0;       // the clock alone's median before the rows, taken off them
+  std::string input;                  // "tape" or "file"
+  std::size_t texts = 0;              // texts of the input
+  std::size_t passes = 0;             // passes over them, each row
+  int processor = -1;                 // the one the thread was pinned to, -1: not pinned
+  std::int64_t timer_cost = 0;        // the clock alone's median before the rows, taken off them
   std::int64_t timer_cost_after = 0;  // the same, measured again after the last row
-  latency_row timer;                 // the clock alone, nothing taken off
+  latency_row timer;                  // the clock alone, nothing taken off
   std::vector<latency_row> rows;
 };
 
 // Times every technique of `rows` on every text of `texts` on its own, `passes` times over,
 // after a warm-up pass over the first texts; the clock alone before the first row and after the
-// last. Pins the calling thread first.
+// last. `processor` is what pin_to_one_processor gave, for the record.
 latency_run run_latency(std::vector<technique> const& rows, std::vector<text_range> const& texts,
-                        std::string input, std::size_t passes);
+                        std::string input, std::size_t passes, int processor);
 
 // The console table: one line a row, the clock alone first.
 void print_latency(std::ostream& out, latency_run const& run);

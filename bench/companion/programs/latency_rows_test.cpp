@@ -24,15 +24,15 @@ TEST(NearestRank, SmallestValueWithTheFractionAtOrBelowIt) {
     return values;
   }();
   for (row const& expected : std::vector<row>{{{7}, 0.5, 7},
-                                               {{7}, 1.0, 7},
-                                               {{1, 2}, 0.5, 1},
-                                               {{1, 2}, 0.9, 2},
-                                               {{1, 2, 3, 4}, 0.75, 3},
-                                               {hundred, 0.5, 50},
-                                               {hundred, 0.9, 90},
-                                               {hundred, 0.99, 99},
-                                               {hundred, 0.999, 100},
-                                               {hundred, 1.0, 100}}) {
+                                              {{7}, 1.0, 7},
+                                              {{1, 2}, 0.5, 1},
+                                              {{1, 2}, 0.9, 2},
+                                              {{1, 2, 3, 4}, 0.75, 3},
+                                              {hundred, 0.5, 50},
+                                              {hundred, 0.9, 90},
+                                              {hundred, 0.99, 99},
+                                              {hundred, 0.999, 100},
+                                              {hundred, 1.0, 100}}) {
     EXPECT_EQ(nearest_rank(expected.sorted, expected.q), expected.expected)
         << expected.sorted.size() << " values, q " << expected.q;
   }
@@ -53,8 +53,13 @@ TEST(LatencyPasses, WholePassesUpToTheParsesAsked) {
   struct row {
     std::size_t texts, minimum, passes;
   };
-  for (row const& expected : std::vector<row>{{1000000, 1000000, 1}, {5000000, 1000000, 1}, {3000, 1000000, 334},
-                                               {3000, 3000, 1}, {3000, 3001, 2}, {1, 10, 10}, {0, 10, 1}}) {
+  for (row const& expected : std::vector<row>{{1000000, 1000000, 1},
+                                              {5000000, 1000000, 1},
+                                              {3000, 1000000, 334},
+                                              {3000, 3000, 1},
+                                              {3000, 3001, 2},
+                                              {1, 10, 10},
+                                              {0, 10, 1}}) {
     EXPECT_EQ(latency_passes(expected.texts, expected.minimum), expected.passes)
         << expected.texts << " texts, " << expected.minimum << " parses";
   }
@@ -64,7 +69,8 @@ TEST(LatencyPasses, WholePassesUpToTheParsesAsked) {
 // called once and in order: the call lies between the clock reads.
 TEST(TimeEachCall, EveryCallInsideItsOwnInterval) {
   std::string const buffer = "1\0002\0003";
-  std::vector<text_range> const texts{{&buffer[0], &buffer[1]}, {&buffer[2], &buffer[3]}, {&buffer[4], &buffer[5]}};
+  std::vector<text_range> const texts{
+      {&buffer[0], &buffer[1]}, {&buffer[2], &buffer[3]}, {&buffer[4], &buffer[5]}};
   std::vector<char const*> seen;
   struct waiting_call {
     std::vector<char const*>* seen;

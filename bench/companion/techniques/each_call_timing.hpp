@@ -19,7 +19,8 @@ using each_call_clock = std::chrono::steady_clock;
 // to DoNotOptimize with it. The clock reads are calls the compiler cannot see into, so the text's
 // loads cannot be hoisted above the first and the results must exist before the second.
 template <class Call>
-void time_each_call(text_range const* first, text_range const* last, Call const& call, std::int64_t* nanoseconds) {
+void time_each_call(text_range const* first, text_range const* last, Call const& call,
+                    std::int64_t* nanoseconds) {
   price result = 0;
   for (; first != last; ++first) {
     auto const start = each_call_clock::now();
