@@ -364,11 +364,13 @@ bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int process
     chosen.push_back(*row);
   }
   std::vector<text_range> const& texts = inputs.texts.back();
+  // Taken before the run, so that the load is the one the rows met at their start.
+  std::vector<std::pair<std::string, std::string>> const context = latency_context(prices_file);
   latency_run const run =
       run_latency(chosen, texts, prices_file ? "file" : "tape", latency_passes(texts.size(), parses), processor);
   print_latency(std::cout, run);
   if (latency_out) {
-    write_latency_json(out, run, latency_context(prices_file));
+    write_latency_json(out, run, context);
     out.close();
     if (!out) {
       std::cerr << "price_companion_benchmark: cannot write the latency to \"" << *latency_out << "\"\n";
