@@ -72,8 +72,9 @@ def reading(latency, calls):
     other = [(name, ns) for name, ns in rows(latency)[1:] if name in calls and calls[name] == 0]
     sentences = []
     if allocating and other:
-        sentences.append(f"{len(allocating)} of the {len(allocating) + len(other)} techniques call the allocator "
-                         f"on the tape.")
+        one = len(allocating) == 1
+        sentences.append(f"{len(allocating)} of the {len(allocating) + len(other)} techniques "
+                         f"{'calls' if one else 'call'} the allocator on the tape.")
         for fraction in ("p99.9", "p99.99"):
             def spread(group):
                 ratios = [tail_ratio(ns, fraction) for _, ns in group if tail_ratio(ns, fraction) is not None]
@@ -83,7 +84,8 @@ def reading(latency, calls):
             verdict = "fatter than" if a_median > o_median * 1.25 else (
                 "thinner than" if a_median * 1.25 < o_median else "about as fat as")
             sentences.append(
-                f"At {fraction} their tails are {verdict} the other {len(other)}'s: {fraction} is {ratio(a_low)} to "
+                f"At {fraction} {'its tail is' if one else 'their tails are'} {verdict} the other {len(other)}'s: "
+                f"{fraction} is {ratio(a_low)} to "
                 f"{ratio(a_high)} times p50 (median {ratio(a_median)}) against {ratio(o_low)} to {ratio(o_high)} "
                 f"(median {ratio(o_median)}).")
     timer_max = latency["timer"]["ns"]["max"]
