@@ -51,7 +51,7 @@ MEASURED_BY = {
     "bench/companion/results/latency.json": "scripts/measure-latency.sh CORE",
 }
 # Tests sit beside the code they test; a change to one moves no figure.
-NOT_MEASURED = [":(exclude,glob)**/*_test.cpp"]
+NOT_MEASURED = [":(exclude,glob)**/*_test.cpp", ":(exclude,glob)**/*_test.cmake"]
 
 KEY = "code_commit"
 UNCOMMITTED = "+uncommitted"
