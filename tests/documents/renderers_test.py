@@ -11,8 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
-from render import (build_cost_tables, call_cost_table, companion_tables, latency_table,  # noqa: E402
-                    number_formats, prices_file_tally, threads_table)
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    latency_table, number_formats, prices_file_tally, threads_table)
 
 
 def aggregate(name, median, cv, unit="ns", **rates):
@@ -216,6 +216,26 @@ class LatencyTable(unittest.TestCase):
         table, _, said = latency_table.table(self.RUN).rstrip("\n").split("\n\n")
         self.assertTrue(table.startswith("| Technique | p50 | p90 |"))
         self.assertTrue(said.startswith("The maxima"))
+
+
+class BlockCacheExperiment(unittest.TestCase):
+    def test_a_line_a_run_in_the_order_taken(self):
+        def run(build, round_, load, two_threads_rate, two_threads_cpu):
+            return {"build": build, "round": round_, "load_average": load, "context": {}, "benchmarks": [
+                threaded("boost_regex/tape/threads:1", 1.0e6, 500.0),
+                threaded("boost_regex/tape/threads:2", two_threads_rate, two_threads_cpu)]}
+        results = {"repetitions": 3, "runs": [run("release", 1, 7.714, 1.2e6, 800.0),
+                                              run("regex-no-block-cache", 1, 0.5, 1.9e6, 510.0)]}
+        self.assertEqual(boost_regex_block_cache.table(results), textwrap.dedent("""\
+            Each cell: median prices per second over all threads (efficiency; processor time per price as a multiple of one thread's), 3 repetitions.
+
+            | Build, run, load average | 1 thread | 2 threads |
+            |---|---|---|
+            | `boost_regex`, release, 1, 7.71 | 1 M | 1.2 M (0.60; 1.60×) |
+            | `boost_regex`, regex-no-block-cache, 1, 0.50 | 1 M | 1.9 M (0.95; 1.02×) |
+            """))
+        with self.assertRaises(ValueError):
+            boost_regex_block_cache.table({"repetitions": 3, "runs": []})
 
 
 class Numbers(unittest.TestCase):

@@ -26,8 +26,8 @@ sys.path.insert(0, TOOLS)
 
 from documents import companion_claims, document_blocks  # noqa: E402
 from measure import results_provenance  # noqa: E402
-from render import (build_cost_tables, call_cost_table, companion_tables, latency_table,  # noqa: E402
-                    prices_file_tally, threads_table, toolchain_tables)
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    latency_table, prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -39,6 +39,8 @@ EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
 LATENCY = "bench/companion/results/latency.json"
+BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
+FINDINGS = "docs/findings.md"
 
 
 def read_json(root, path):
@@ -118,6 +120,10 @@ def latency(root):
     return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
 
 
+def block_cache_experiment(root):
+    return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -137,8 +143,9 @@ BLOCKS = [
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
     Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
+    Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
-    Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
+    Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
@@ -276,7 +283,7 @@ def main(arguments):
         print("SKIPPED: " + message)
     if failures:
         print("%d failed. After a deliberate change to the results: tools/documents/write_documents.py; "
-              "after a change to measured code: measure anew (bench/companion/README.md, "
+              "after a change to measured code: measure anew (docs/methods.md, "
               "\"Regenerating every figure\")." % len(failures))
         return 1
     if skipped:

@@ -27,6 +27,7 @@ DEPENDS_ON = {
     "bench/companion/results/prices_file.json": COMPANION_CODE,
     "bench/companion/results/threads.json": COMPANION_CODE,
     "bench/companion/results/latency.json": COMPANION_CODE,
+    "bench/companion/results/boost_regex_block_cache.json": COMPANION_CODE + ["scripts/boost-regex-block-cache.sh"],
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
                                     "bench/exactness/*.cpp", "bench/exactness/*.hpp"],
     # The techniques' units and how they are compiled; the list of units and its measurer.
@@ -49,6 +50,7 @@ MEASURED_BY = {
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
     "bench/companion/results/threads.json": "scripts/measure-threads.sh",
     "bench/companion/results/latency.json": "scripts/measure-latency.sh CORE",
+    "bench/companion/results/boost_regex_block_cache.json": "scripts/boost-regex-block-cache.sh",
 }
 # Tests sit beside the code they test; a change to one moves no figure.
 NOT_MEASURED = [":(exclude,glob)**/*_test.cpp", ":(exclude,glob)**/*_test.cmake"]
