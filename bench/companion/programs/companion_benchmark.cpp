@@ -302,7 +302,7 @@ constexpr std::size_t latency_parses_limit = 100000000;
 std::optional<std::size_t> take_latency_parses(std::vector<char*>& arguments) {
   std::string_view const option = "--latency_parses";
   for (char const* argument : arguments) {
-    if (argument == option) {
+    if (argument == option || argument == std::string(option) + '=') {
       throw price_file_error("--latency_parses needs a number: --latency_parses=N");
     }
   }

@@ -16,6 +16,7 @@ set(cases
   "--latency --latency_out=|--latency_out needs a file: --latency_out=FILE"
   "--latency --latency_out=no/such/folder/latency.json|cannot write the latency to \"no/such/folder/latency.json\""
   "--latency --latency_parses|--latency_parses needs a number: --latency_parses=N"
+  "--latency --latency_parses=|--latency_parses needs a number: --latency_parses=N"
   "--latency --latency_parses=0|--latency_parses needs a whole number above 0, not \"0\""
   "--latency --latency_parses=abc|--latency_parses needs a whole number above 0, not \"abc\""
   "--latency --latency_parses=-3|--latency_parses needs a whole number above 0, not \"-3\""
