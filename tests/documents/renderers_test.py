@@ -135,6 +135,23 @@ class SmallRenderers(unittest.TestCase):
             | `pcre2_jit` | 0.3 (1.5×) | 60 (1.2×) | 1.5 (0.75×) | 12.5 (50×) | 12% | `libpcre2-8.so.0` (600 KiB) |
             """))
 
+    def test_build_cost_figures_from_the_compiles_not_from_their_rounding(self):
+        # Stored at four significant digits, 150.51 MiB is 150.5, which rounds to 150; the compiles
+        # give 151. Two units: their times add up, the larger memory counts.
+        def unit(path, seconds, kib):
+            return {"compiler": "g++", "unit": path, "seconds": seconds, "peak_kib": kib,
+                    "headers_alone": {"seconds": [s / 2 for s in seconds], "peak_kib": [k - 1024 for k in kib]}}
+
+        report = {"units": [unit("a.cpp", [0.1, 0.2, 0.3], [154123, 154124, 154125]),
+                            unit("b.cpp", [0.2, 0.2, 0.2], [1000, 200000, 1000])],
+                  "techniques": [{"name": "two", "units": ["a.cpp", "b.cpp"],
+                                  "figures": {"g++": {"peak_mib": 150.5, "headers_alone_peak_mib": 149.5}}}]}
+        figures = build_cost_tables.from_units(report)["techniques"][0]["figures"]["g++"]
+        self.assertEqual(number_formats.three_or_grouped(figures["peak_mib"]), "151")
+        self.assertAlmostEqual(figures["headers_alone_peak_mib"], 153101 / 1024)  # the larger of each round
+        self.assertEqual(figures["compile_seconds"], {"median": 0.4, "min": 0.30000000000000004, "max": 0.5})
+        self.assertAlmostEqual(figures["headers_share"], 0.5)
+
 
 def threaded(name, rate, cpu_ns):
     return {"name": name + "/manual_time", "run_name": name + "/manual_time", "run_type": "iteration", "items_per_second": rate,
