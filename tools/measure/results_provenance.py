@@ -61,7 +61,7 @@ MEASURED_BY = {
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
     "bench/companion/results/threads.json": "scripts/measure-threads.sh",
-    "bench/companion/results/latency.json": "scripts/measure-latency.sh CORE",
+    "bench/companion/results/latency.json": "scripts/measure-latency.sh",
     "bench/companion/results/boost_regex_block_cache.json": "scripts/boost-regex-block-cache.sh",
 }
 # Tests sit beside the code they test, and notes beside both; a change to one moves no figure.
