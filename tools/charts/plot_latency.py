@@ -15,12 +15,16 @@ import math
 import os
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("%s needs matplotlib: scripts/install-dependencies.sh installs it (python3-matplotlib)" % __file__)
 
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from charts.technique_colours import colours  # noqa: E402
 from render.latency_table import TIMER, allocator_calls, rows  # noqa: E402
 
 
@@ -37,15 +41,16 @@ def draw_chart(latency, path, counts=None):
     positions = [nines(name) for name in fractions]
     last = max(positions) + 0.6
     markers = "os^vD<>phx*+"
+    shades = colours([name for name, _ in rows(latency)[1:]])
     for index, (name, ns) in enumerate(rows(latency)):
         x = positions + [last]
         # A time of 0 (a parse within the timer's spread) has no place on a log scale: 1 ns stands in.
         y = [max(ns[fraction], 1) for fraction in fractions] + [max(ns["max"], 1)]
         if name == TIMER:
-            axes.plot(x, y, color="black", linestyle="--", linewidth=2, label=TIMER + " (nothing taken off)")
+            axes.plot(x, y, color="grey", linestyle="--", linewidth=3, alpha=0.7, label=TIMER + " (nothing taken off)")
             continue
         style = "-" if not calls or calls.get(name, 0) > 0 else ":"
-        axes.plot(x, y, marker=markers[index % len(markers)], linestyle=style, markersize=4,
+        axes.plot(x, y, marker=markers[index % len(markers)], linestyle=style, markersize=4, color=shades[name],
                   label=name + (" (allocates)" if calls.get(name, 0) > 0 else ""))
     axes.set_yscale("log")
     axes.set_xticks(positions + [last])
