@@ -81,6 +81,7 @@ notation_case const shared_cases[] = {
     {"-42 1/2", -6640000},
     {"42 -1/2", 6640000},
     {"42 1/-2", 6640000},
+    {"42 +1/+2", 6800000},  // a '+' before the denominator too: the numerator keeps its place
     {"42 1/3", 6773333},
     {"42 -2/3", 6613334},
     {"42-1/2", 6640000},
