@@ -9,6 +9,9 @@
 
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
+#ifdef PRICE_ROW_PEGTL
+#include "techniques/grammars/grammar_libraries.hpp"
+#endif
 #include "techniques/hand_written/hand_written.hpp"
 #include "techniques/number_converters/number_converters.hpp"
 #include "techniques/regex/regex_parsers.hpp"
@@ -176,6 +179,9 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(make_row("fast_float", function_call<parse_fast_float>()));
   all.push_back(make_row("lexical_cast_range", function_call<parse_lexical_cast_range>()));
   all.push_back(make_row("strtod", function_call<parse_strtod>()));
+#ifdef PRICE_ROW_DOUBLE_CONVERSION
+  all.push_back(make_row("double_conversion", function_call<parse_double_conversion>()));
+#endif
   // Spirit: X3 inline and with rules, then the program's three Qi entries, called as the driver
   // calls them.
   all.push_back(make_row("spirit_x3", function_call<parse_spirit_x3>()));
@@ -184,6 +190,10 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                          "its actions write the price to a variable of static storage (static_quick_price)"));
   all.push_back(make_row("parse_spirit_quick_new", function_call<parse_spirit_quick_new>()));
   all.push_back(make_row("parse_spirit_grammar", grammar_call(grammar)));
+#ifdef PRICE_ROW_PEGTL
+  // Other grammar libraries, where the build has them.
+  all.push_back(make_row("pegtl", function_call<parse_pegtl>()));
+#endif
   // Regular expressions: one pattern in four engines, the regex entry's pattern with another
   // conversion, the same with a match object made at every call, then the entry itself.
   all.push_back(make_row("std_regex", object_call<std_regex_parser>()));
