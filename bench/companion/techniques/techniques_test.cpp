@@ -118,6 +118,7 @@ notation_case const shared_cases[] = {
     {"1,000", std::nullopt},
     {"- 42", std::nullopt},
     {"+-42", std::nullopt},
+    {"++42", std::nullopt},
     {"42\n", std::nullopt},
     {"\n42", std::nullopt},
     {"42 \n", std::nullopt},

@@ -23,6 +23,10 @@ double_conversion::StringToDoubleConverter const converter(
 // 0 or a subnormal, a price of 0 as the rule below half a unit gives.
 struct double_conversion_decimal {
   static std::from_chars_result decimal(char const* first, char const* last, double& d) {
+    // The split has taken the one '+' a number may have; double-conversion would take a second.
+    if (first != last && *first == '+') {
+      return {first, std::errc::invalid_argument};
+    }
     // Its length is an int; a number is never near INT_MAX characters long.
     int const length = static_cast<int>(std::min<std::ptrdiff_t>(last - first, INT_MAX));
     int processed = 0;
