@@ -11,8 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
-from render import (build_cost_tables, call_cost_table, companion_tables, number_formats,  # noqa: E402
-                    prices_file_tally, threads_table)
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    number_formats, prices_file_tally, threads_table)
 
 
 def aggregate(name, median, cv, unit="ns", **rates):
@@ -135,6 +135,23 @@ class SmallRenderers(unittest.TestCase):
             | `pcre2_jit` | 0.3 (1.5×) | 60 (1.2×) | 1.5 (0.75×) | 12.5 (50×) | 12% | `libpcre2-8.so.0` (600 KiB) |
             """))
 
+    def test_build_cost_figures_from_the_compiles_not_from_their_rounding(self):
+        # Stored at four significant digits, 150.51 MiB is 150.5, which rounds to 150; the compiles
+        # give 151. Two units: their times add up, the larger memory counts.
+        def unit(path, seconds, kib):
+            return {"compiler": "g++", "unit": path, "seconds": seconds, "peak_kib": kib,
+                    "headers_alone": {"seconds": [s / 2 for s in seconds], "peak_kib": [k - 1024 for k in kib]}}
+
+        report = {"units": [unit("a.cpp", [0.1, 0.2, 0.3], [154123, 154124, 154125]),
+                            unit("b.cpp", [0.2, 0.2, 0.2], [1000, 200000, 1000])],
+                  "techniques": [{"name": "two", "units": ["a.cpp", "b.cpp"],
+                                  "figures": {"g++": {"peak_mib": 150.5, "headers_alone_peak_mib": 149.5}}}]}
+        figures = build_cost_tables.from_units(report)["techniques"][0]["figures"]["g++"]
+        self.assertEqual(number_formats.three_or_grouped(figures["peak_mib"]), "151")
+        self.assertAlmostEqual(figures["headers_alone_peak_mib"], 153101 / 1024)  # the larger of each round
+        self.assertEqual(figures["compile_seconds"], {"median": 0.4, "min": 0.30000000000000004, "max": 0.5})
+        self.assertAlmostEqual(figures["headers_share"], 0.5)
+
 
 def threaded(name, rate, cpu_ns):
     return {"name": name + "/manual_time", "run_name": name + "/manual_time", "run_type": "iteration", "items_per_second": rate,
@@ -165,6 +182,26 @@ class ThreadsTable(unittest.TestCase):
             | `hand_written` | 92 | 195 (2.12×) |
             | `parse_spirit_quick` | 1,234 | not reentrant |
             """))
+
+
+class BlockCacheExperiment(unittest.TestCase):
+    def test_a_line_a_run_in_the_order_taken(self):
+        def run(build, round_, load, two_threads_rate, two_threads_cpu):
+            return {"build": build, "round": round_, "load_average": load, "context": {}, "benchmarks": [
+                threaded("boost_regex/tape/threads:1", 1.0e6, 500.0),
+                threaded("boost_regex/tape/threads:2", two_threads_rate, two_threads_cpu)]}
+        results = {"repetitions": 3, "runs": [run("release", 1, 7.714, 1.2e6, 800.0),
+                                              run("regex-no-block-cache", 1, 0.5, 1.9e6, 510.0)]}
+        self.assertEqual(boost_regex_block_cache.table(results), textwrap.dedent("""\
+            Each cell: median prices per second over all threads (efficiency; processor time per price as a multiple of one thread's), 3 repetitions.
+
+            | Build, run, load average | 1 thread | 2 threads |
+            |---|---|---|
+            | `boost_regex`, release, 1, 7.71 | 1 M | 1.2 M (0.60; 1.60×) |
+            | `boost_regex`, regex-no-block-cache, 1, 0.50 | 1 M | 1.9 M (0.95; 1.02×) |
+            """))
+        with self.assertRaises(ValueError):
+            boost_regex_block_cache.table({"repetitions": 3, "runs": []})
 
 
 class Numbers(unittest.TestCase):
