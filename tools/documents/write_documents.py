@@ -28,7 +28,7 @@ sys.path.insert(0, TOOLS)
 from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
 from measure import call_budget_check, results_provenance  # noqa: E402
 from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
-                    prices_file_tally, threads_table, toolchain_tables)
+                    latency_table, prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -39,6 +39,7 @@ TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
+LATENCY = "bench/companion/results/latency.json"
 BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
 FINDINGS = "docs/findings.md"
 
@@ -116,6 +117,10 @@ def threads(root):
     return threads_table.threads_table_markdown(read_json(root, THREADS))
 
 
+def latency(root):
+    return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
+
+
 def block_cache_experiment(root):
     return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
 
@@ -138,6 +143,7 @@ BLOCKS = [
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
+    Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
     Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),

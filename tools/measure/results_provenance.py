@@ -36,6 +36,7 @@ DEPENDS_ON = {
                                                                 "tools/measure/allocation_functions.txt"],
     "bench/companion/results/prices_file.json": COMPANION_RUN,
     "bench/companion/results/threads.json": COMPANION_CODE + ["scripts/measure-threads.sh"],
+    "bench/companion/results/latency.json": COMPANION_CODE + ["scripts/measure-latency.sh"],
     "bench/companion/results/boost_regex_block_cache.json": COMPANION_CODE + ["scripts/boost-regex-block-cache.sh"],
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
                                     "bench/exactness"] + BUILD_CONFIGURATION,
@@ -60,10 +61,11 @@ MEASURED_BY = {
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
     "bench/companion/results/threads.json": "scripts/measure-threads.sh",
+    "bench/companion/results/latency.json": "scripts/measure-latency.sh",
     "bench/companion/results/boost_regex_block_cache.json": "scripts/boost-regex-block-cache.sh",
 }
 # Tests sit beside the code they test, and notes beside both; a change to one moves no figure.
-NOT_MEASURED = [":(exclude,glob)**/*_test.cpp", ":(exclude,glob)**/*.md"]
+NOT_MEASURED = [":(exclude,glob)**/*_test.cpp", ":(exclude,glob)**/*_test.cmake", ":(exclude,glob)**/*.md"]
 
 KEY = "code_commit"
 UNCOMMITTED = "+uncommitted"

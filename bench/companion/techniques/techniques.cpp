@@ -1,6 +1,7 @@
 #include "techniques/techniques.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
+#include "techniques/each_call_timing.hpp"
 #ifdef PRICE_ROW_PEGTL
 #include "techniques/grammars/grammar_libraries.hpp"
 #endif
@@ -31,7 +33,7 @@ namespace {
 // - parse(text), the answer of that same call, for the checks outside any measured loop;
 // - for_thread(), the adapter a thread is to call: a new parser object where the technique keeps
 //   state, the same adapter otherwise.
-// The row's parse, its timing loop and its thread pass all call the one adapter, and so the one
+// The row's parse, its timing loops and its thread pass all call the one adapter, and so the one
 // parser. The adapter's call is inlined into the loops; the parser itself is called directly, a
 // function or member as a template argument, never through a pointer or a std::function.
 
@@ -85,7 +87,10 @@ technique make_row(char const* name, Call const call, char const* not_reentrant 
           [call](benchmark::State& state, std::vector<text_range> const& texts) {
             return time_calls(state, texts, call);
           },
-          [call] { return pass_calling(call.for_thread()); }, not_reentrant};
+          [call] { return pass_calling(call.for_thread()); }, not_reentrant,
+          [call](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
+            time_each_call(first, last, call, nanoseconds);
+          }};
 }
 
 // The answer of a call that returns whether the text is a price.

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,10 @@
 // can see which parser the pass calls.
 using thread_pass = std::function<price(text_range const* first, text_range const* last)>;
 
+// Times each text of [first, last) on its own, the nanoseconds of the i-th call written to
+// nanoseconds[i] (each_call_timing.hpp): the parser called directly between two clock reads.
+using each_call_timer = std::function<void(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
+
 // One technique of the comparison: its name, `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
 // on the texts in turn and returns, after the loop, the price last stored, as a pass does. Rows
@@ -37,13 +42,14 @@ using thread_pass = std::function<price(text_range const* first, text_range cons
 // own where the technique keeps state, the one grammar for the grammar entry, nothing for a
 // function that keeps none. A thread calls it itself, so that its objects come from its own memory. When
 // not_reentrant is set, it says why the technique may run on one thread at a time only: one
-// pass serves, on one thread.
+// pass serves, on one thread. `time_each` times every call on its own, for the latency rows.
 struct technique {
   char const* name;
   std::function<answer(text_range const&)> parse;
   std::function<price(benchmark::State&, std::vector<text_range> const&)> run;
   std::function<thread_pass()> make_thread_pass;
   char const* not_reentrant = nullptr;
+  each_call_timer time_each;
 };
 
 // Every technique of the companion, in the order of its table, family by family: the
