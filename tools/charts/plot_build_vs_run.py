@@ -24,7 +24,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib import ticker  # noqa: E402
 
 COLOURS = {"hand-written": "black", "number converters": "tab:blue", "Spirit": "tab:green",
-           "regular expressions": "tab:red"}
+           "regular expressions": "tab:red", "grammar libraries": "tab:orange"}
 # Points nearer than this, in decades on both axes, share one label.
 NEAR = 0.05
 

@@ -8,7 +8,7 @@ import os
 MANIFEST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "measure",
                         "build_cost_units.json")
 HUES = {"hand-written": "Greys", "number converters": "Blues", "Spirit": "Greens",
-        "regular expressions": "Reds"}
+        "regular expressions": "Reds", "grammar libraries": "Oranges"}
 OTHER = "tab:purple"
 # The shades span this part of a colour map: lighter ones vanish on white, darker ones turn black.
 DARKEST, LIGHTEST = 0.95, 0.4

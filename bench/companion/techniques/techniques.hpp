@@ -20,8 +20,8 @@
 // (below_half_unit.hpp), where the Qi entries refuse those they would scale below 10^-614 and
 // a zero scaled above 10^308. The Xpressive rows read what the regex entry reads. Each technique
 // has a source file of its own, in a folder for its family: hand_written/, number_converters/,
-// spirit/, grammars/ (the grammar libraries beside Spirit), regex/; techniques.cpp makes every
-// row from one template.
+// spirit/, grammars/ (the other grammar libraries), regex/; techniques.cpp makes every row from
+// one template.
 
 // Parses each text of [first, last) once, the parser called directly and every result through
 // benchmark::DoNotOptimize: one thread's share of a round of the threaded rows. Returns the price
@@ -53,8 +53,8 @@ struct technique {
 };
 
 // Every technique of the companion, in the order of its table, family by family: the
-// hand-written parser, the number converters, Spirit, the regular expressions; each of the
-// program's four entries in its family. The rows of the grammar entry use `grammar`, which must
+// hand-written parser, the number converters, Spirit, the other grammar libraries, the regular
+// expressions; each of the program's four entries in its family. The rows of the grammar entry use `grammar`, which must
 // outlive them. The regex rows compile their patterns here.
 std::vector<technique> make_techniques(price_grammar const& grammar);
 
