@@ -3,11 +3,18 @@
 #include <boost/core/demangle.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iomanip>
+#include <mutex>
+#include <thread>
 #include <utility>
+
+#include "workloads/tally_lines.hpp"
+#include "workloads/unit_rounding.hpp"
 
 namespace {
 
@@ -52,11 +59,11 @@ std::size_t utf8_length(std::string const& text, std::size_t at) {
 
 reading read_text(technique const& row, text_range const& text) {
   try {
-    return {row.parse(text), false, nullptr};
+    return {row.parse(text), false, nullptr, {}};
   } catch (std::exception const& error) {
-    return {{}, true, &typeid(error)};
+    return {{}, true, &typeid(error), error.what()};
   } catch (...) {
-    return {{}, true, nullptr};
+    return {{}, true, nullptr, {}};
   }
 }
 
@@ -94,21 +101,54 @@ std::string agreement_check::first_disagreement(technique const& row) const {
   return {};
 }
 
-text_agreement tally_agreement(std::vector<technique> const& techniques, std::size_t reference,
-                               std::vector<text_range> texts) {
-  text_agreement agreement;
-  agreement.texts = texts.size();
-  agreement.tallies.resize(techniques.size());
-  std::size_t kept = 0;
-  for (text_range const& text : texts) {
-    reading const expected = read_text(techniques[reference], text);
+namespace {
+
+// The texts a worker takes at a time: small enough that a slow stretch (a run of long lines)
+// does not leave one thread working alone at the end, large enough to make taking them cheap.
+constexpr std::size_t chunk_size = 4096;
+
+// What one chunk of texts gives, kept apart so that the chunks are put together in order.
+struct chunk_result {
+  std::size_t kept = 0;  // texts every technique reads alike, moved to the chunk's front
+  std::vector<tally_finding> findings;
+  std::vector<std::size_t> rounded;
+};
+
+// One technique's reading of one text, for a technique that may be called from one thread at a
+// time only under `lock`.
+reading read_guarded(technique const& row, text_range const& text, std::mutex& lock) {
+  if (row.not_reentrant == nullptr) {
+    return read_text(row, text);
+  }
+  std::lock_guard<std::mutex> const guard(lock);
+  return read_text(row, text);
+}
+
+// Checks the texts [first, last) of `texts` with `techniques`, filtering them in place to the
+// front of the range, and adds to `tallies`.
+chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t reference, std::vector<text_range>& texts,
+                         std::size_t first, std::size_t last, std::vector<technique_tally>& tallies, std::mutex& lock) {
+  chunk_result chunk;
+  for (std::size_t at = first; at != last; ++at) {
+    text_range const text = texts[at];
+    reading const expected = read_guarded(techniques[reference], text, lock);
+    if (expected.result.accepted && finer_than_a_unit(text.text())) {
+      chunk.rounded.push_back(at);
+    }
     bool all_agree = true;
     for (std::size_t i = 0; i != techniques.size(); ++i) {
-      technique_tally& tally = agreement.tallies[i];
-      reading const got = i == reference ? expected : read_text(techniques[i], text);
+      technique_tally& tally = tallies[i];
+      reading const got = i == reference ? expected : read_guarded(techniques[i], text, lock);
       tally.threw += got.threw;
+      if (got.threw) {
+        chunk.findings.push_back({at, text, i, finding_kind::threw, 0, 0,
+                                  got.exception != nullptr ? got.message : std::string("not a std::exception")});
+      }
       if (!got.result.accepted) {
         all_agree = false;
+        if (!got.threw && expected.result.accepted) {
+          chunk.findings.push_back({at, text, i, finding_kind::refused, 0, expected.result.value, {}});
+        }
         continue;
       }
       ++tally.accepted;
@@ -116,11 +156,99 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
         all_agree = false;
         // A price where the reference reads none is not a different price.
         tally.differing += expected.result.accepted;
+        chunk.findings.push_back({at, text, i, expected.result.accepted ? finding_kind::differs : finding_kind::accepted,
+                                  got.result.value, expected.result.value, {}});
       }
     }
     if (all_agree) {
-      texts[kept++] = text;
+      texts[first + chunk.kept++] = text;
     }
+  }
+  return chunk;
+}
+
+}  // namespace
+
+text_agreement tally_agreement(std::vector<technique> const& techniques, std::size_t reference,
+                               std::vector<text_range> texts, tally_spread const& spread) {
+  text_agreement agreement;
+  agreement.texts = texts.size();
+  agreement.tallies.resize(techniques.size());
+  std::size_t const chunks = (texts.size() + chunk_size - 1) / chunk_size;
+  std::vector<chunk_result> results(chunks);
+  unsigned const threads =
+      std::max(1u, std::min<unsigned>(spread.make ? spread.threads : 1u, static_cast<unsigned>(std::max<std::size_t>(chunks, 1))));
+  std::atomic<std::size_t> next_chunk{0};
+  std::atomic<std::size_t> checked{0};
+  std::atomic<unsigned> running{threads};
+  std::mutex lock;
+  std::vector<std::vector<technique_tally>> tallies(threads, std::vector<technique_tally>(techniques.size()));
+  std::vector<std::exception_ptr> failures(threads);
+
+  auto const work = [&](unsigned index) {
+    try {
+      std::vector<technique> own;
+      if (index != 0) {
+        own = spread.make();
+      }
+      std::vector<technique> const& rows = index == 0 ? techniques : own;
+      for (std::size_t chunk = next_chunk++; chunk < chunks; chunk = next_chunk++) {
+        std::size_t const first = chunk * chunk_size;
+        std::size_t const last = std::min(texts.size(), first + chunk_size);
+        results[chunk] = check_chunk(rows, reference, texts, first, last, tallies[index], lock);
+        checked += last - first;
+      }
+    } catch (...) {
+      failures[index] = std::current_exception();
+      next_chunk = chunks;
+    }
+    --running;
+  };
+
+  std::vector<std::thread> workers;
+  for (unsigned i = 1; i < threads; ++i) {
+    workers.emplace_back(work, i);
+  }
+  if (spread.progress && threads > 1) {
+    // The calling thread reports while the others check; with one thread it checks itself.
+    std::thread first(work, 0u);
+    while (running.load() != 0) {
+      spread.progress(checked.load());
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    first.join();
+  } else {
+    work(0);
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+  for (std::exception_ptr const& failure : failures) {
+    if (failure) {
+      std::rethrow_exception(failure);
+    }
+  }
+  if (spread.progress) {
+    spread.progress(checked.load());
+  }
+
+  for (std::vector<technique_tally> const& part : tallies) {
+    for (std::size_t i = 0; i != part.size(); ++i) {
+      agreement.tallies[i].accepted += part[i].accepted;
+      agreement.tallies[i].threw += part[i].threw;
+      agreement.tallies[i].differing += part[i].differing;
+    }
+  }
+  std::size_t kept = 0;
+  for (std::size_t chunk = 0; chunk != chunks; ++chunk) {
+    chunk_result& result = results[chunk];
+    std::size_t const first = chunk * chunk_size;
+    std::copy(texts.begin() + static_cast<std::ptrdiff_t>(first),
+              texts.begin() + static_cast<std::ptrdiff_t>(first + result.kept), texts.begin() + static_cast<std::ptrdiff_t>(kept));
+    kept += result.kept;
+    std::move(result.findings.begin(), result.findings.end(), std::back_inserter(agreement.findings));
+    agreement.rounded.insert(agreement.rounded.end(), result.rounded.begin(), result.rounded.end());
+    result = {};
   }
   texts.resize(kept);
   agreement.common = std::move(texts);
@@ -184,15 +312,61 @@ std::string json_string(std::string const& text) {
   return json + '"';
 }
 
+namespace {
+
+char const* kind_name(finding_kind kind) {
+  switch (kind) {
+    case finding_kind::refused:
+      return "refused";
+    case finding_kind::differs:
+      return "differs";
+    case finding_kind::accepted:
+      return "accepted";
+    case finding_kind::threw:
+      return "threw";
+  }
+  return "";
+}
+
+}  // namespace
+
 void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement) {
-  out << "{\n  \"file\": " << json_string(path) << ",\n  \"texts\": " << agreement.texts
-      << ",\n  \"reference\": " << json_string(techniques[reference].name) << ",\n  \"techniques\": [";
+                          std::size_t reference, text_agreement const& agreement,
+                          std::vector<std::uint32_t> const& lines, std::uint64_t texts_in_file) {
+  out << "{\n  \"file\": " << json_string(path) << ",\n  \"texts\": " << agreement.texts;
+  if (texts_in_file > agreement.texts) {
+    out << ",\n  \"sampled_from\": " << texts_in_file;
+  }
+  out << ",\n  \"reference\": " << json_string(techniques[reference].name) << ",\n  \"techniques\": [";
   for (std::size_t i = 0; i != techniques.size(); ++i) {
     technique_tally const& tally = agreement.tallies[i];
     out << (i == 0 ? "\n" : ",\n") << "    {\n      \"name\": " << json_string(techniques[i].name)
         << ",\n      \"accepted\": " << tally.accepted << ",\n      \"differing\": " << tally.differing
         << ",\n      \"threw\": " << tally.threw << "\n    }";
   }
-  out << (techniques.empty() ? "]" : "\n  ]") << ",\n  \"common\": " << agreement.common.size() << "\n}\n";
+  out << (techniques.empty() ? "]" : "\n  ]") << ",\n  \"common\": " << agreement.common.size()
+      << ",\n  \"findings\": [";
+  // One finding a line: a file of many is still read line by line.
+  for (std::size_t i = 0; i != agreement.findings.size(); ++i) {
+    tally_finding const& finding = agreement.findings[i];
+    out << (i == 0 ? "\n" : ",\n") << "    {\"line\": " << line_of(lines, finding.text)
+        << ", \"technique\": " << json_string(techniques[finding.technique].name)
+        << ", \"kind\": \"" << kind_name(finding.kind) << "\", \"text\": " << json_string(std::string(finding.range.text()));
+    if (finding.kind == finding_kind::differs || finding.kind == finding_kind::accepted) {
+      out << ", \"price\": " << finding.value;
+    }
+    if (finding.kind == finding_kind::differs) {
+      out << ", \"reference_price\": " << finding.reference;
+    }
+    if (finding.kind == finding_kind::threw) {
+      out << ", \"thrown\": " << json_string(finding.thrown);
+    }
+    out << ", \"says\": " << json_string(finding_words(finding)) << '}';
+  }
+  out << (agreement.findings.empty() ? "]" : "\n  ]") << ",\n  \"rounded\": " << agreement.rounded.size()
+      << ",\n  \"rounded_lines\": [";
+  for (std::size_t i = 0; i != agreement.rounded.size(); ++i) {
+    out << (i == 0 ? "" : i % 16 == 0 ? ",\n    " : ", ") << line_of(lines, agreement.rounded[i]);
+  }
+  out << "]\n}\n";
 }

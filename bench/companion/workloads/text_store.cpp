@@ -23,6 +23,11 @@ void text_store::add(std::string_view text) {
   buffer_.push_back('\0');
 }
 
+void text_store::add(std::string_view text, std::uint32_t line) {
+  add(text);
+  lines_.push_back(line);
+}
+
 void text_store::reserve(std::size_t texts, std::size_t characters) {
   buffer_.reserve(characters + texts);
   lengths_.reserve(texts);

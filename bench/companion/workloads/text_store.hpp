@@ -23,8 +23,10 @@ class text_store {
   text_store() = default;
   explicit text_store(std::vector<std::string> const& texts);
 
-  // Texts are added before ranges() is first called; adding moves the buffer.
+  // Texts are added before ranges() is first called; adding moves the buffer. A text read from a
+  // file may carry the number of its line there; a store's texts all do or none do.
   void add(std::string_view text);
+  void add(std::string_view text, std::uint32_t line);
   void reserve(std::size_t texts, std::size_t characters);
 
   std::size_t size() const { return lengths_.size(); }
@@ -33,7 +35,11 @@ class text_store {
   // One range per text, in the order added; valid while the store lives and is not added to.
   std::vector<text_range> ranges() const;
 
+  // The line numbers of the texts, in their order; empty when they were added without.
+  std::vector<std::uint32_t> const& lines() const { return lines_; }
+
  private:
   std::string buffer_;
   std::vector<std::uint32_t> lengths_;
+  std::vector<std::uint32_t> lines_;
 };
