@@ -75,9 +75,8 @@ void print_help() {
                "Options of this program:\n"
                "  --prices=FILE     time every technique on the texts of FILE, one a line, instead of\n"
                "                    the built-in inputs\n"
-               "                    (rows technique/file); each repetition parses every text of\n"
-               "                    FILE (or of the sample) in whole passes, so --benchmark_min_time\n"
-               "                    does not apply to these rows, nor to the tape's\n"
+               "                    (rows technique/file); a repetition parses every text of FILE\n"
+               "                    (or of the sample) in whole passes, one at least, however long\n"
                "  --sample=N        with --prices: read FILE in one pass keeping N of its lines, drawn\n"
                "                    uniformly (seeded: every run draws the same ones); the check and\n"
                "                    the rows run on those, for a file larger than memory\n"
@@ -98,7 +97,8 @@ void print_help() {
 
 // Google Benchmark's counters beside the time: prices per second from the iterations, MB/s from
 // the characters of the texts parsed (without line ends). Each call of a row starts at the first
-// text and takes them in turn, wrapping around; the count is made after the timed loop has ended.
+// text and takes them in turn (in whole passes, on several texts); the count is made after the
+// timed loop has ended.
 void count_throughput(benchmark::State& state, std::vector<text_range> const& texts, std::size_t characters) {
   auto const iterations = static_cast<std::size_t>(state.iterations());
   std::size_t bytes = iterations / texts.size() * characters;
@@ -118,24 +118,24 @@ std::size_t characters_of(std::vector<text_range> const& texts) {
 }
 
 // Registers `row` on `texts` as "technique/input"; a non-empty `problem` makes it a skipped row
-// that shows why. With `whole_passes` (the tape, a file) a repetition parses every text alike
-// (whole_pass_iterations), else as many as the library's minimum time asks. The texts must
-// outlive the run.
+// that shows why. On several texts a repetition is whole passes over them (run_passes), so that
+// every row parses each text as often as the others. The texts must outlive the run.
 void register_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
-                  std::string problem = {}, bool whole_passes = false) {
+                  std::string problem = {}) {
   std::string const name = std::string(row.name) + '/' + input;
   std::size_t const characters = characters_of(texts);
-  auto* const registered = benchmark::RegisterBenchmark(name.c_str(), [&row, &texts, characters, problem](benchmark::State& state) {
+  benchmark::RegisterBenchmark(name.c_str(), [&row, &texts, characters, problem](benchmark::State& state) {
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       return;
     }
-    row.run(state, texts);
+    if (texts.size() == 1) {
+      row.run(state, texts);
+    } else {
+      row.run_passes(state, texts);
+    }
     count_throughput(state, texts, characters);
   });
-  if (whole_passes) {
-    registered->Iterations(static_cast<benchmark::IterationCount>(whole_pass_iterations(texts.size())));
-  }
 }
 
 // The rows of every technique, made anew: each thread of the start-up check has parsers of its own.
@@ -157,7 +157,7 @@ struct threaded_run {
 void register_rows_of(technique const& row, std::string const& input, std::vector<text_range> const& texts,
                       threaded_run const& threads) {
   if (threads.counts.empty()) {
-    register_row(row, input, texts, {}, true);
+    register_row(row, input, texts);
   } else {
     register_threaded_row(row, input, texts, threads.counts, threads.pin);
   }

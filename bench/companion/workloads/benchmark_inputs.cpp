@@ -107,10 +107,3 @@ std::vector<benchmark_input> make_benchmark_inputs() {
   inputs.push_back(std::move(mix));
   return inputs;
 }
-
-std::size_t whole_pass_iterations(std::size_t texts) {
-  if (texts == 0) {
-    return 0;
-  }
-  return (whole_pass_minimum + texts - 1) / texts * texts;
-}

@@ -45,15 +45,4 @@ TEST(BenchmarkInputsTest, TheMixIsTheSameOnEveryPlatform) {
   EXPECT_EQ(fingerprint(mix.texts), 0xae45582d2e0a7dd3u);
 }
 
-// A repetition of a file's row is whole passes over its texts, however slow the row.
-TEST(WholePassTest, ARepetitionParsesEveryTextAsOftenAsTheOthers) {
-  for (std::size_t const texts : {std::size_t{1}, std::size_t{3}, std::size_t{4096}, whole_pass_minimum - 1,
-                                  whole_pass_minimum, std::size_t{5000000}}) {
-    std::size_t const iterations = whole_pass_iterations(texts);
-    EXPECT_EQ(iterations % texts, 0u) << texts;
-    EXPECT_GE(iterations, whole_pass_minimum) << texts;
-    EXPECT_LT(iterations, whole_pass_minimum + texts) << texts;
-  }
-}
-
 }  // namespace
