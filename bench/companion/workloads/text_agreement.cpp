@@ -9,7 +9,6 @@
 #include <cstring>
 #include <exception>
 #include <iomanip>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -107,38 +106,40 @@ namespace {
 // does not leave one thread working alone at the end, large enough to make taking them cheap.
 constexpr std::size_t chunk_size = 4096;
 
-// What one chunk of texts gives, kept apart so that the chunks are put together in order.
+// What one part of the techniques (those that may run on several threads at once, or those
+// that may not) makes of one chunk of texts, kept apart so that the chunks and parts are put
+// together in order.
 struct chunk_result {
-  std::size_t kept = 0;  // texts every technique reads alike, moved to the chunk's front
+  std::vector<bool> disagreed;  // per text of the chunk: some technique of the part reads it otherwise
   std::vector<tally_finding> findings;
   std::vector<std::size_t> rounded;
 };
 
-// One technique's reading of one text, for a technique that may be called from one thread at a
-// time only under `lock`.
-reading read_guarded(technique const& row, text_range const& text, std::mutex& lock) {
-  if (row.not_reentrant == nullptr) {
-    return read_text(row, text);
-  }
-  std::lock_guard<std::mutex> const guard(lock);
-  return read_text(row, text);
-}
+// Marks the part of every technique that may run on several threads at once.
+constexpr std::size_t reentrant_part = static_cast<std::size_t>(-1);
 
-// Checks the texts [first, last) of `texts` with `techniques`, filtering them in place to the
-// front of the range, and adds to `tallies`.
-chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t reference, std::vector<text_range>& texts,
-                         std::size_t first, std::size_t last, std::vector<technique_tally>& tallies, std::mutex& lock) {
+// Checks the texts [first, last) of `texts` with the technique `part`, one that may not run on
+// several threads at once, or with every other one (reentrant_part), and adds to `tallies`. The
+// reference is read in every part; only the reentrant part notes the rounded texts.
+chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t reference,
+                         std::vector<text_range> const& texts, std::size_t first, std::size_t last,
+                         std::vector<technique_tally>& tallies, std::size_t part) {
+  bool const serial = part != reentrant_part;
   chunk_result chunk;
+  chunk.disagreed.resize(last - first);
   for (std::size_t at = first; at != last; ++at) {
     text_range const text = texts[at];
-    reading const expected = read_guarded(techniques[reference], text, lock);
-    if (expected.result.accepted && finer_than_a_unit(text.text())) {
+    reading const expected = read_text(techniques[reference], text);
+    if (!serial && expected.result.accepted && finer_than_a_unit(text.text())) {
       chunk.rounded.push_back(at);
     }
     bool all_agree = true;
     for (std::size_t i = 0; i != techniques.size(); ++i) {
+      if (serial ? i != part : techniques[i].not_reentrant != nullptr) {
+        continue;
+      }
       technique_tally& tally = tallies[i];
-      reading const got = i == reference ? expected : read_guarded(techniques[i], text, lock);
+      reading const got = i == reference ? expected : read_text(techniques[i], text);
       tally.threw += got.threw;
       if (got.threw) {
         chunk.findings.push_back({at, text, i, finding_kind::threw, 0, 0,
@@ -160,9 +161,8 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
                                   got.result.value, expected.result.value, {}});
       }
     }
-    if (all_agree) {
-      texts[first + chunk.kept++] = text;
-    }
+    // Without the reference in the part, a text it reads no price from is still left out.
+    chunk.disagreed[at - first] = !all_agree || !expected.result.accepted;
   }
   return chunk;
 }
@@ -175,15 +175,25 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
   agreement.texts = texts.size();
   agreement.tallies.resize(techniques.size());
   std::size_t const chunks = (texts.size() + chunk_size - 1) / chunk_size;
-  std::vector<chunk_result> results(chunks);
+  // Each technique that may run on one thread at a time only is checked by one thread, chunk
+  // after chunk, while the others share the chunks of the rest.
+  std::vector<std::size_t> serial_rows;
+  for (std::size_t i = 0; i != techniques.size(); ++i) {
+    if (techniques[i].not_reentrant != nullptr) {
+      serial_rows.push_back(i);
+    }
+  }
+  std::vector<chunk_result> parallel(chunks);
+  std::vector<std::vector<chunk_result>> serial(serial_rows.size(), std::vector<chunk_result>(chunks));
   unsigned const threads =
       std::max(1u, std::min<unsigned>(spread.make ? spread.threads : 1u, static_cast<unsigned>(std::max<std::size_t>(chunks, 1))));
   std::atomic<std::size_t> next_chunk{0};
-  std::atomic<std::size_t> checked{0};
+  std::atomic<std::size_t> next_serial{0};
+  std::atomic<std::size_t> checked{0};  // texts, a part of a chunk counting as its share
   std::atomic<unsigned> running{threads};
-  std::mutex lock;
   std::vector<std::vector<technique_tally>> tallies(threads, std::vector<technique_tally>(techniques.size()));
   std::vector<std::exception_ptr> failures(threads);
+  std::size_t const parts = 1 + serial_rows.size();
 
   auto const work = [&](unsigned index) {
     try {
@@ -192,15 +202,24 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
         own = spread.make();
       }
       std::vector<technique> const& rows = index == 0 ? techniques : own;
+      for (std::size_t row = next_serial++; row < serial_rows.size(); row = next_serial++) {
+        for (std::size_t chunk = 0; chunk != chunks; ++chunk) {
+          std::size_t const first = chunk * chunk_size;
+          std::size_t const last = std::min(texts.size(), first + chunk_size);
+          serial[row][chunk] = check_chunk(rows, reference, texts, first, last, tallies[index], serial_rows[row]);
+          checked += (last - first) / parts;
+        }
+      }
       for (std::size_t chunk = next_chunk++; chunk < chunks; chunk = next_chunk++) {
         std::size_t const first = chunk * chunk_size;
         std::size_t const last = std::min(texts.size(), first + chunk_size);
-        results[chunk] = check_chunk(rows, reference, texts, first, last, tallies[index], lock);
-        checked += last - first;
+        parallel[chunk] = check_chunk(rows, reference, texts, first, last, tallies[index], reentrant_part);
+        checked += (last - first) / parts;
       }
     } catch (...) {
       failures[index] = std::current_exception();
       next_chunk = chunks;
+      next_serial = serial_rows.size();
     }
     --running;
   };
@@ -213,7 +232,7 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
     // The calling thread reports while the others check; with one thread it checks itself.
     std::thread first(work, 0u);
     while (running.load() != 0) {
-      spread.progress(checked.load());
+      spread.progress(std::min(checked.load(), texts.size()));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     first.join();
@@ -229,7 +248,7 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
     }
   }
   if (spread.progress) {
-    spread.progress(checked.load());
+    spread.progress(texts.size());
   }
 
   for (std::vector<technique_tally> const& part : tallies) {
@@ -240,15 +259,34 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
     }
   }
   std::size_t kept = 0;
+  auto const by_text = [](tally_finding const& a, tally_finding const& b) {
+    return a.text != b.text ? a.text < b.text : a.technique < b.technique;
+  };
   for (std::size_t chunk = 0; chunk != chunks; ++chunk) {
-    chunk_result& result = results[chunk];
     std::size_t const first = chunk * chunk_size;
-    std::copy(texts.begin() + static_cast<std::ptrdiff_t>(first),
-              texts.begin() + static_cast<std::ptrdiff_t>(first + result.kept), texts.begin() + static_cast<std::ptrdiff_t>(kept));
-    kept += result.kept;
+    std::size_t const last = std::min(texts.size(), first + chunk_size);
+    chunk_result& result = parallel[chunk];
+    std::size_t const findings_before = agreement.findings.size();
     std::move(result.findings.begin(), result.findings.end(), std::back_inserter(agreement.findings));
+    for (std::vector<chunk_result>& row : serial) {
+      std::move(row[chunk].findings.begin(), row[chunk].findings.end(), std::back_inserter(agreement.findings));
+    }
+    std::stable_sort(agreement.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), agreement.findings.end(),
+                     by_text);
+    for (std::size_t at = first; at != last; ++at) {
+      bool agreed = !result.disagreed[at - first];
+      for (std::vector<chunk_result> const& row : serial) {
+        agreed = agreed && !row[chunk].disagreed[at - first];
+      }
+      if (agreed) {
+        texts[kept++] = texts[at];
+      }
+    }
     agreement.rounded.insert(agreement.rounded.end(), result.rounded.begin(), result.rounded.end());
     result = {};
+    for (std::vector<chunk_result>& row : serial) {
+      row[chunk] = {};
+    }
   }
   texts.resize(kept);
   agreement.common = std::move(texts);

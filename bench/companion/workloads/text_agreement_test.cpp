@@ -240,11 +240,18 @@ TEST(TextAgreementTest, ASpreadTallyIsTheTallyOfOneThread) {
   for (int i = 0; i != 30000; ++i) {
     texts.push_back(i % 7 == 0 ? "n" : i % 11 == 0 ? "0.00001" : std::string(1, static_cast<char>('0' + i % 10)));
   }
-  std::vector<technique> const techniques = findings_techniques();
+  // Two of them may run on one thread at a time only: each is checked by a thread of its own.
+  auto const make = [] {
+    std::vector<technique> made = findings_techniques();
+    made[2].not_reentrant = "static state";
+    made[4].not_reentrant = "static state";
+    return made;
+  };
+  std::vector<technique> const techniques = make();
   text_store const store(texts);
   text_agreement const alone = tally_agreement(techniques, 0, store.ranges());
   std::size_t seen = 0;
-  tally_spread spread{4, findings_techniques, [&seen](std::size_t checked) { seen = checked; }};
+  tally_spread spread{4, make, [&seen](std::size_t checked) { seen = checked; }};
   text_agreement const spread_out = tally_agreement(techniques, 0, store.ranges(), spread);
 
   EXPECT_EQ(seen, texts.size());
@@ -252,6 +259,7 @@ TEST(TextAgreementTest, ASpreadTallyIsTheTallyOfOneThread) {
   EXPECT_EQ(texts_of(spread_out.common), texts_of(alone.common));
   EXPECT_EQ(spread_out.rounded, alone.rounded);
   EXPECT_FALSE(alone.rounded.empty());
+  EXPECT_FALSE(alone.findings.empty());
   for (std::size_t i = 0; i != techniques.size(); ++i) {
     EXPECT_EQ(spread_out.tallies[i].accepted, alone.tallies[i].accepted) << techniques[i].name;
     EXPECT_EQ(spread_out.tallies[i].threw, alone.tallies[i].threw) << techniques[i].name;
