@@ -277,10 +277,11 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
   meter.finish(agreement.texts);
 
   print_agreement(std::cerr, rows, reference, agreement);
-  print_findings(std::cerr, path, rows, agreement, store.lines());
+  line_numbering const lines = [&store](std::size_t index) { return store.line(index); };
+  print_findings(std::cerr, path, rows, agreement, lines);
   if (run.tally_out) {
     std::ofstream out(*run.tally_out, std::ios::binary);
-    write_agreement_json(out, path, rows, reference, agreement, store.lines(), texts_in_file);
+    write_agreement_json(out, path, rows, reference, agreement, lines, texts_in_file);
     out.close();
     if (!out) {
       std::cerr << "price_companion_benchmark: cannot write the tally to \"" << *run.tally_out << "\"\n";

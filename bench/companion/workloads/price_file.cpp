@@ -70,13 +70,6 @@ void read_texts(std::FILE* file, std::string const& path, std::size_t block_size
   line(pending, false);
 }
 
-std::uint32_t line_number(std::string const& path, std::uint64_t number) {
-  if (number > std::numeric_limits<std::uint32_t>::max()) {
-    throw price_file_error("the prices file \"" + path + "\" has more lines than are numbered here (2^32 - 1)");
-  }
-  return static_cast<std::uint32_t>(number);
-}
-
 void throw_if_empty(std::string const& path, std::size_t texts) {
   if (texts == 0) {
     throw price_file_error("the prices file \"" + path +
@@ -115,7 +108,7 @@ text_store read_price_lines(std::FILE* file, std::string const& path, std::size_
     texts.reserve(0, size_hint + 1);
   }
   read_texts(file, path, block_size,
-             [&](std::string_view text, std::uint64_t number) { texts.add(text, line_number(path, number)); });
+             [&](std::string_view text, std::uint64_t number) { texts.add(text, number); });
   throw_if_empty(path, texts.size());
   return texts;
 }
@@ -124,12 +117,12 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
   open_file const file = open_prices(path);
   // Algorithm R: the first `count` texts fill the reservoir; the n-th after them replaces a
   // random one with probability count / n, so that every text is kept with the same chance.
-  std::vector<std::pair<std::uint32_t, std::string>> kept;
+  std::vector<std::pair<std::uint64_t, std::string>> kept;
   kept.reserve(std::min<std::size_t>(count, std::size_t{1} << 20));
   std::mt19937_64 random(seed);
   std::uint64_t seen = 0;
   read_texts(file.get(), path, price_file_block_size, [&](std::string_view text, std::uint64_t number) {
-    std::uint32_t const line = line_number(path, number);
+    std::uint64_t const line = number;
     ++seen;
     if (kept.size() < count) {
       kept.emplace_back(line, text);

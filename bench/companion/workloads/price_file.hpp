@@ -19,8 +19,8 @@ class price_file_error : public std::runtime_error {
 
 // The texts of a file, one a line, each without its line end (LF or CRLF; a last line may have
 // none), with the number of its line (from 1). Empty lines are skipped; any other line is a
-// text, whatever it holds. Throws price_file_error when the file cannot be opened or read, holds
-// no text, or has more lines than 32 bits number.
+// text, whatever it holds. Throws price_file_error when the file cannot be opened or read, or
+// holds no text.
 text_store read_price_file(std::string const& path);
 
 // A sample of a file's texts: `count` of them drawn uniformly from all of it in one pass

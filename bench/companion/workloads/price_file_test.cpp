@@ -74,7 +74,10 @@ TEST_F(PriceFileTest, ReadsOneTextALineWithoutItsLineEnd) {
 // Blank lines count as lines: the number is the one an editor shows.
 TEST_F(PriceFileTest, NumbersEachTextByItsLine) {
   text_store const store = read_price_file(write_file("\n42\r\n\r\n43\n\n44"));
-  EXPECT_EQ(store.lines(), (std::vector<std::uint32_t>{2, 4, 6}));
+  EXPECT_EQ((std::vector<std::uint64_t>{store.line(0), store.line(1), store.line(2)}),
+            (std::vector<std::uint64_t>{2, 4, 6}));
+  text_store const without(std::vector<std::string>{"1", "2"});
+  EXPECT_EQ(without.line(1), 2u);
 }
 
 // A sample is drawn from the whole file, the same one every time, in the file's order.
@@ -90,9 +93,9 @@ TEST_F(PriceFileTest, ASampleIsDrawnAcrossTheWholeFile) {
   std::vector<std::string> const texts = texts_of(sample.texts);
   std::size_t second_half = 0;
   for (std::size_t i = 0; i != texts.size(); ++i) {
-    EXPECT_EQ(texts[i], std::to_string(sample.texts.lines()[i]));
-    EXPECT_TRUE(i == 0 || sample.texts.lines()[i - 1] < sample.texts.lines()[i]);
-    second_half += sample.texts.lines()[i] > 10000;
+    EXPECT_EQ(texts[i], std::to_string(sample.texts.line(i)));
+    EXPECT_TRUE(i == 0 || sample.texts.line(i - 1) < sample.texts.line(i));
+    second_half += sample.texts.line(i) > 10000;
   }
   // Uniform: about half from each half of the file (500, with a standard deviation of 16).
   EXPECT_GT(second_half, 400u);

@@ -52,12 +52,12 @@ std::string finding_words(tally_finding const& finding) {
   return {};
 }
 
-std::uint64_t line_of(std::vector<std::uint32_t> const& lines, std::size_t index) {
-  return index < lines.size() ? lines[index] : index + std::uint64_t{1};
+std::uint64_t line_of(line_numbering const& lines, std::size_t index) {
+  return lines ? lines(index) : index + std::uint64_t{1};
 }
 
 void print_findings(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                    text_agreement const& agreement, std::vector<std::uint32_t> const& lines, std::size_t per_kind) {
+                    text_agreement const& agreement, line_numbering const& lines, std::size_t per_kind) {
   for (std::size_t row = 0; row != techniques.size(); ++row) {
     for (finding_kind const kind : kinds) {
       std::size_t seen = 0;

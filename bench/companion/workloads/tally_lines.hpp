@@ -23,11 +23,11 @@ std::string shown_text(std::string_view text, std::size_t limit = 40);
 std::string finding_words(tally_finding const& finding);
 
 // The line number of the checked text `index`: from `lines` when given, else its position from 1.
-std::uint64_t line_of(std::vector<std::uint32_t> const& lines, std::size_t index);
+std::uint64_t line_of(line_numbering const& lines, std::size_t index);
 
 // The first `per_kind` findings of each technique and kind as `path:LINE: technique: what: text`,
 // technique by technique, and how many more there are; then the count of texts finer than a
 // unit, with their first lines.
 void print_findings(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                    text_agreement const& agreement, std::vector<std::uint32_t> const& lines,
+                    text_agreement const& agreement, line_numbering const& lines,
                     std::size_t per_kind = 3);

@@ -370,7 +370,7 @@ char const* kind_name(finding_kind kind) {
 
 void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
                           std::size_t reference, text_agreement const& agreement,
-                          std::vector<std::uint32_t> const& lines, std::uint64_t texts_in_file) {
+                          line_numbering const& lines, std::uint64_t texts_in_file) {
   out << "{\n  \"file\": " << json_string(path) << ",\n  \"texts\": " << agreement.texts;
   if (texts_in_file > agreement.texts) {
     out << ",\n  \"sampled_from\": " << texts_in_file;

@@ -103,15 +103,18 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
 void print_agreement(std::ostream& out, std::vector<technique> const& techniques, std::size_t reference,
                      text_agreement const& agreement);
 
+// The line number of a checked text, by its index among them.
+using line_numbering = std::function<std::uint64_t(std::size_t index)>;
+
 // The tallies as JSON, for the scripts and documents that report on a prices file: the file's
 // path as given, the count of texts, the reference, each technique's tally in order and the count
-// every technique reads alike; then every finding with its line (`lines` holds the line number of
-// each checked text; empty: its position from 1) and the lines of the rounded texts, and, when
+// every technique reads alike; then every finding with its line (from `lines`; without it, the
+// text's position from 1) and the lines of the rounded texts, and, when
 // `texts_in_file` exceeds the count checked, how many texts the sample was drawn from;
 // two-space indented, ending in a newline. Text that is not UTF-8 is written as U+FFFD.
 void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
                           std::size_t reference, text_agreement const& agreement,
-                          std::vector<std::uint32_t> const& lines = {}, std::uint64_t texts_in_file = 0);
+                          line_numbering const& lines = {}, std::uint64_t texts_in_file = 0);
 
 // `text` as a JSON string, quotes included.
 std::string json_string(std::string const& text);

@@ -139,7 +139,8 @@ TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
   agreement.rounded = {0};
 
   std::ostringstream out;
-  write_agreement_json(out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement, {4, 9, 12}, 10);
+  write_agreement_json(out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement,
+                       [](std::size_t i) { return std::vector<std::uint64_t>{4, 9, 12}[i]; }, 10);
 
   EXPECT_EQ(out.str(),
             "{\n"
@@ -274,7 +275,8 @@ TEST(TallyLinesTest, PrintsTheFirstFindingsOfEachKindCompilerStyle) {
   text_store const store(std::vector<std::string>{"7", "7", "7", "x", "5"});
   text_agreement const agreement = tally_agreement(techniques, 0, store.ranges());
   std::ostringstream out;
-  print_findings(out, "day.txt", techniques, agreement, {3, 8, 9, 10, 12}, 2);
+  print_findings(out, "day.txt", techniques, agreement,
+                 [](std::size_t i) { return std::vector<std::uint64_t>{3, 8, 9, 10, 12}[i]; }, 2);
   EXPECT_EQ(out.str(),
             "day.txt:3: rejects_7: refused: \"7\"\n"
             "day.txt:8: rejects_7: refused: \"7\"\n"

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One text to parse: [first, last), followed in memory by a NUL, so that the entries that read a
@@ -26,7 +27,7 @@ class text_store {
   // Texts are added before ranges() is first called; adding moves the buffer. A text read from a
   // file may carry the number of its line there; a store's texts all do or none do.
   void add(std::string_view text);
-  void add(std::string_view text, std::uint32_t line);
+  void add(std::string_view text, std::uint64_t line);
   void reserve(std::size_t texts, std::size_t characters);
 
   std::size_t size() const { return lengths_.size(); }
@@ -35,11 +36,14 @@ class text_store {
   // One range per text, in the order added; valid while the store lives and is not added to.
   std::vector<text_range> ranges() const;
 
-  // The line numbers of the texts, in their order; empty when they were added without.
-  std::vector<std::uint32_t> const& lines() const { return lines_; }
+  // The line number of the text at `index`: as added, or index + 1 for a text added without one.
+  std::uint64_t line(std::size_t index) const;
 
  private:
   std::string buffer_;
   std::vector<std::uint32_t> lengths_;
-  std::vector<std::uint32_t> lines_;
+  // The line numbers as the places where they stop following the texts' order (a blank line
+  // skipped): the first text after each and its line's distance from its index. A file's few
+  // blank lines cost a few entries, not 4 bytes a text.
+  std::vector<std::pair<std::size_t, std::uint64_t>> line_jumps_;
 };
