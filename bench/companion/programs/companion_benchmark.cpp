@@ -253,7 +253,7 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
     std::cerr << "price_companion_benchmark: " << error.what() << '\n';
     return false;
   }
-  text_store const& store = kept.stores.back();
+  text_store& store = kept.stores.back();
   if (texts_in_file > store.size()) {
     std::cerr << "A sample of " << store.size() << " of the " << texts_in_file << " texts of \"" << path
               << "\", drawn uniformly (seed " << price_sample_seed << "); the check and every row run on it.\n";
@@ -273,7 +273,7 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
   spread.threads = cores;
   spread.make = run.make_grammar_rows;
   spread.progress = [&meter](std::size_t checked) { meter.update(checked); };
-  text_agreement agreement = tally_agreement(rows, reference, store.ranges(), spread);
+  text_agreement agreement = tally_agreement(rows, reference, store.take_ranges(), spread);
   meter.finish(agreement.texts);
 
   print_agreement(std::cerr, rows, reference, agreement);

@@ -110,6 +110,7 @@ text_store read_price_lines(std::FILE* file, std::string const& path, std::size_
   read_texts(file, path, block_size,
              [&](std::string_view text, std::uint64_t number) { texts.add(text, number); });
   throw_if_empty(path, texts.size());
+  texts.shrink_to_fit();
   return texts;
 }
 

@@ -112,7 +112,7 @@ constexpr std::size_t chunk_size = 4096;
 struct chunk_result {
   std::vector<bool> disagreed;  // per text of the chunk: some technique of the part reads it otherwise
   std::vector<tally_finding> findings;
-  std::vector<std::size_t> rounded;
+  std::vector<bool> rounded;    // per text of the chunk: finer than a unit (the reentrant part)
 };
 
 // Marks the part of every technique that may run on several threads at once.
@@ -127,11 +127,12 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
   bool const serial = part != reentrant_part;
   chunk_result chunk;
   chunk.disagreed.resize(last - first);
+  chunk.rounded.resize(serial ? 0 : last - first);
   for (std::size_t at = first; at != last; ++at) {
     text_range const text = texts[at];
     reading const expected = read_text(techniques[reference], text);
     if (!serial && expected.result.accepted && finer_than_a_unit(text.text())) {
-      chunk.rounded.push_back(at);
+      chunk.rounded[at - first] = true;
     }
     bool all_agree = true;
     for (std::size_t i = 0; i != techniques.size(); ++i) {
@@ -258,6 +259,13 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
       agreement.tallies[i].differing += part[i].differing;
     }
   }
+  // A bit a text until here, so that a file of rounded decimals costs its count, not a doubling
+  // vector per chunk.
+  std::size_t rounded = 0;
+  for (chunk_result const& result : parallel) {
+    rounded += static_cast<std::size_t>(std::count(result.rounded.begin(), result.rounded.end(), true));
+  }
+  agreement.rounded.reserve(rounded);
   std::size_t kept = 0;
   auto const by_text = [](tally_finding const& a, tally_finding const& b) {
     return a.text != b.text ? a.text < b.text : a.technique < b.technique;
@@ -274,6 +282,9 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
     std::stable_sort(agreement.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), agreement.findings.end(),
                      by_text);
     for (std::size_t at = first; at != last; ++at) {
+      if (result.rounded[at - first]) {
+        agreement.rounded.push_back(at);
+      }
       bool agreed = !result.disagreed[at - first];
       for (std::vector<chunk_result> const& row : serial) {
         agreed = agreed && !row[chunk].disagreed[at - first];
@@ -282,7 +293,6 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
         texts[kept++] = texts[at];
       }
     }
-    agreement.rounded.insert(agreement.rounded.end(), result.rounded.begin(), result.rounded.end());
     result = {};
     for (std::vector<chunk_result>& row : serial) {
       row[chunk] = {};

@@ -45,6 +45,17 @@ void text_store::reserve(std::size_t texts, std::size_t characters) {
   lengths_.reserve(texts);
 }
 
+void text_store::shrink_to_fit() {
+  lengths_.shrink_to_fit();
+  line_jumps_.shrink_to_fit();
+}
+
+std::vector<text_range> text_store::take_ranges() {
+  std::vector<text_range> taken = ranges();
+  lengths_ = {};
+  return taken;
+}
+
 std::vector<text_range> text_store::ranges() const {
   std::vector<text_range> ranges;
   ranges.reserve(lengths_.size());

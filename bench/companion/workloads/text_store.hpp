@@ -29,12 +29,18 @@ class text_store {
   void add(std::string_view text);
   void add(std::string_view text, std::uint64_t line);
   void reserve(std::size_t texts, std::size_t characters);
+  // Gives back what the lengths' vector holds beyond their count, once every text is added: for
+  // a file of unknown count it grew by doubling.
+  void shrink_to_fit();
 
   std::size_t size() const { return lengths_.size(); }
   std::size_t characters() const { return buffer_.size() - lengths_.size(); }
 
   // One range per text, in the order added; valid while the store lives and is not added to.
   std::vector<text_range> ranges() const;
+  // The ranges, once: the store then forgets the texts' lengths (a quarter of the ranges' size),
+  // keeping their characters and line numbers; ranges() is not to be called again.
+  std::vector<text_range> take_ranges();
 
   // The line number of the text at `index`: as added, or index + 1 for a text added without one.
   std::uint64_t line(std::size_t index) const;
