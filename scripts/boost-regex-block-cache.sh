@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# The experiment behind the README's account of Boost.Regex on many threads: the threaded
+# The experiment behind the findings page's account of Boost.Regex on many threads: the threaded
 # boost_regex rows of the Release build, then of a build of the same code in which Boost.Regex
 # keeps no process-wide cache of memory blocks (BOOST_REGEX_MAX_CACHE_BLOCKS=0, defined for every
-# translation unit, since the matcher's templates are inline), in turn, twice. Prints each run's
-# line of one table, whose thread counts are those the benchmark chose for this machine.
+# translation unit, since the matcher's templates are inline), in turn, twice. Writes the four runs,
+# each with the load average before it, to results/boost_regex_block_cache.json, whose table in
+# docs/findings.md tools/documents/write_documents.py then writes; the results name the commit of
+# the code they measured.
 # Usage: scripts/boost-regex-block-cache.sh [REPETITIONS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 repetitions="${1:-3}"
+results=bench/companion/results/boost_regex_block_cache.json
 out="${TMPDIR:-/tmp}/boost_regex_block_cache"
 mkdir -p "$out"
+
+# The commit of the code measured; refused when that code has uncommitted changes.
+commit=$(tools/measure/results_provenance.py commit "$results")
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target price_companion_benchmark >/dev/null
@@ -18,9 +24,7 @@ cmake -S . -B build/regex-no-block-cache -G Ninja -DCMAKE_BUILD_TYPE=Release -DP
   -DCMAKE_CXX_FLAGS=-DBOOST_REGEX_MAX_CACHE_BLOCKS=0 >/dev/null
 cmake --build build/regex-no-block-cache --target price_companion_benchmark >/dev/null
 
-echo "Each cell: median prices per second over all threads (efficiency; processor time per price"
-echo "as a multiple of one thread's), $repetitions repetitions."
-echo
+runs=()
 for round in 1 2; do
   for build in release regex-no-block-cache; do
     load="$(cut -d' ' -f1 /proc/loadavg)"
@@ -28,9 +32,24 @@ for round in 1 2; do
     "build/$build/bench/companion/price_companion_benchmark" --threads --benchmark_filter='^boost_regex/' \
       --benchmark_repetitions="$repetitions" --benchmark_min_time=0.5 \
       --benchmark_out="$run" >/dev/null 2>&1
-    if [[ $round == 1 && $build == release ]]; then
-      tools/render/threads_table.py "$run" --header "Build, run, load average"
-    fi
-    tools/render/threads_table.py "$run" --line "$build, $round, $load"
+    runs+=("$build" "$round" "$load" "$run")
   done
 done
+
+# One file: the repetitions, then each run's build, round, load average and benchmark output.
+/usr/bin/python3 - "$results" "$repetitions" "${runs[@]}" <<'PYTHON'
+import json, sys
+results, repetitions, rest = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+runs = []
+for build, round_, load, path in zip(rest[0::4], rest[1::4], rest[2::4], rest[3::4]):
+    with open(path, encoding="utf-8") as file:
+        run = json.load(file)
+    runs.append({"build": build, "round": int(round_), "load_average": float(load),
+                 "context": run["context"], "benchmarks": run["benchmarks"]})
+with open(results, "w", encoding="utf-8") as file:
+    json.dump({"code_commit": None, "repetitions": repetitions, "runs": runs}, file, indent=1)
+    file.write("\n")
+PYTHON
+tools/measure/results_provenance.py stamp "$commit" "$results"
+tools/render/boost_regex_block_cache.py "$results"
+tools/documents/write_documents.py

@@ -5,10 +5,13 @@
 set -euo pipefail
 
 # The companion benchmark compares further libraries (Boost.Regex, PCRE2, RE2, fast_float), found
-# with pkg-config where they have no CMake files; valgrind's callgrind counts its instructions.
-# Python 3 checks the documents against the committed results.
+# with pkg-config where they have no CMake files, and has rows that it skips without their
+# library (PEGTL, double-conversion); valgrind's callgrind counts its instructions.
+# Python 3 checks the documents against the committed results; matplotlib draws the companion's
+# charts (tools/charts), which its measuring scripts redraw.
 packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev
-  libboost-regex1.81-dev libpcre2-dev libre2-dev libfast-float-dev pkgconf valgrind python3 "$@")
+  libboost-regex1.81-dev libpcre2-dev libre2-dev libfast-float-dev pkgconf valgrind python3
+  python3-matplotlib tao-pegtl-dev libdouble-conversion-dev "$@")
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")

@@ -11,7 +11,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
 from documents import document_blocks, write_documents  # noqa: E402
-from measure import results_provenance, toolchain_results  # noqa: E402
+from measure import code_text, results_provenance, toolchain_results  # noqa: E402
 from render import toolchain_tables  # noqa: E402
 
 PAGE = """# Page
@@ -59,19 +59,30 @@ class TextCheck(unittest.TestCase):
     def blocks(self, body):
         return [write_documents.Block("table", "page.md", ["results.json"], lambda root: body)]
 
-    def test_names_the_block_that_differs_and_the_block_no_entry_writes(self):
+    def test_names_the_block_that_differs_and_the_markers_nothing_writes(self):
+        os.makedirs(os.path.join(self.root, "notes"))
+        with open(os.path.join(self.root, "notes", "other.md"), "w", encoding="utf-8") as file:
+            file.write("<!-- generated: lost begins -->\n<!-- generated: lost ends -->\n"
+                       "<!-- hand-typed table begins -->\n| 1 |\n<!-- hand-typed table ends -->\n")
         failures = write_documents.check_text(self.root, self.blocks("| new |"))
-        self.assertEqual(len(failures), 2)
+        self.assertEqual(len(failures), 5, failures)
         self.assertIn("block 'table' differs from what results.json give", failures[0])
         self.assertIn("committed: | old |", failures[0])
-        self.assertIn("block 'stray': no entry", failures[1])
+        for expected in ("page.md, block 'stray': no entry", "notes/other.md, block 'lost': no entry",
+                         "hand-typed table begins -->' looks like the marker",
+                         "hand-typed table ends -->' looks like the marker"):
+            self.assertTrue(any(expected in failure for failure in failures[1:]), expected)
 
     def test_quotes_the_words_the_results_no_longer_bear_out(self):
+        with open(os.path.join(self.root, "page.md"), "a", encoding="utf-8") as file:
+            file.write("\nThe parser is fast\nand allocates nothing.\n")
         claims = [write_documents.Claims("page.md", ["results.json"],
-                                         lambda root: [("is fast", False), ("allocates nothing", True)])]
+                                         lambda root: [("is fast", False), ("is fast and allocates nothing", True),
+                                                       ("is slow", True)])]
         failures = write_documents.claims_not_borne_out(self.root, claims)
-        self.assertEqual(len(failures), 1)
+        self.assertEqual(len(failures), 2)
         self.assertIn('page.md says "is fast", which results.json no longer bear out', failures[0])
+        self.assertIn('page.md no longer says "is slow"', failures[1])
 
     def test_written_blocks_pass_the_check(self):
         blocks = self.blocks("| new |")
@@ -140,6 +151,38 @@ class Provenance(unittest.TestCase):
                     self.assertIn("code/parser.cpp", message)
                     self.assertIn("measure.sh", message)
 
+    def test_changes_that_cannot_move_a_figure(self):
+        cases = [
+            ("a comment", "// why it parses\nint parse();\n", "ok"),
+            ("blank lines and indentation", "\n\n  int parse();  \n\n", "ok"),
+            ("a comment's marker inside a string", 'int parse(); char const* s = "// no comment";\n', "failed"),
+            ("the code", "long parse();\n", "failed"),
+        ]
+        for case, text, expected in cases:
+            with self.subTest(case):
+                self.git("reset", "-q", "--hard", self.measured)
+                self.stamp(self.measured)
+                self.write("code/parser.cpp", text)
+                self.commit(case)
+                self.assertEqual(self.state()[0], expected, self.state()[1])
+
+    def test_uncommitted_changes_are_seen(self):
+        self.stamp(self.measured)
+        cases = [
+            ("a change to a committed file", "code/parser.cpp", "long parse();\n", "failed"),
+            ("a new file not yet committed", "code/fast_path.cpp", "int fast();\n", "failed"),
+            ("a comment not yet committed", "code/parser.cpp", "int parse(); // the entry\n", "ok"),
+        ]
+        for case, path, text, expected in cases:
+            with self.subTest(case):
+                self.git("reset", "-q", "--hard")
+                self.git("clean", "-q", "-fd")
+                self.write(path, text)
+                state, message = self.state()
+                self.assertEqual(state, expected, message)
+                if expected == "failed":
+                    self.assertIn(path + " (uncommitted)", message)
+
     def test_results_that_cannot_name_their_code(self):
         state, message = self.state()
         self.assertEqual(state, "failed")
@@ -171,6 +214,32 @@ class Provenance(unittest.TestCase):
         results_provenance.stamp(os.path.join(self.root, "null.json"), "c" * 40)
         with open(os.path.join(self.root, "null.json"), encoding="utf-8") as file:
             self.assertEqual(json.load(file), {"code_commit": "c" * 40, "figure": 2})
+
+
+class WhatMovesAFigure(unittest.TestCase):
+    def test_every_results_file_depends_on_the_build_configuration_and_its_measuring_script(self):
+        for results, paths in results_provenance.DEPENDS_ON.items():
+            with self.subTest(results):
+                for path in results_provenance.BUILD_CONFIGURATION:
+                    self.assertIn(path, paths)
+                script = results_provenance.MEASURED_BY[results]
+                if script.startswith("scripts/"):
+                    self.assertIn(script, paths)
+
+    def test_comments_and_blank_lines_are_not_code(self):
+        cases = [
+            ("bench/row.cpp", "int a; // x\n/* y */ int b;\n\n", "int a;\nint b;"),
+            ("bench/row.cpp", 'auto s = "a // b"; char c = \'/\'; auto r = R"(/* c */)";',
+             'auto s = "a // b"; char c = \'/\'; auto r = R"(/* c */)";'),
+            ("CMakeLists.txt", "# why\nadd_compile_options(-ffp-contract=off) # how\n", "add_compile_options(-ffp-contract=off)"),
+            ("CMakeLists.txt", 'set(A "#not a comment")\n', 'set(A "#not a comment")'),
+            ("scripts/measure.sh", "#!/usr/bin/env bash\n# why\necho ${#x} # n\n", "#!/usr/bin/env bash\necho ${#x}"),
+            ("tools/m.py", "if x:\n    y = 1  # why\n", "if x:\n    y = 1"),
+            ("CMakePresets.json", '{\n\n  "a": 1\n}\n', '{\n"a": 1\n}'),
+        ]
+        for path, text, expected in cases:
+            with self.subTest(path=path, text=text):
+                self.assertEqual(code_text.code_text(path, text), expected)
 
 
 class ToolchainRuns(unittest.TestCase):

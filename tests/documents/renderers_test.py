@@ -11,8 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
 
-from render import (build_cost_tables, call_cost_table, companion_tables, number_formats,  # noqa: E402
-                    prices_file_tally, threads_table)
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    latency_table, number_formats, prices_file_tally, threads_table)
 
 
 def aggregate(name, median, cv, unit="ns", **rates):
@@ -135,6 +135,23 @@ class SmallRenderers(unittest.TestCase):
             | `pcre2_jit` | 0.3 (1.5×) | 60 (1.2×) | 1.5 (0.75×) | 12.5 (50×) | 12% | `libpcre2-8.so.0` (600 KiB) |
             """))
 
+    def test_build_cost_figures_from_the_compiles_not_from_their_rounding(self):
+        # Stored at four significant digits, 150.51 MiB is 150.5, which rounds to 150; the compiles
+        # give 151. Two units: their times add up, the larger memory counts.
+        def unit(path, seconds, kib):
+            return {"compiler": "g++", "unit": path, "seconds": seconds, "peak_kib": kib,
+                    "headers_alone": {"seconds": [s / 2 for s in seconds], "peak_kib": [k - 1024 for k in kib]}}
+
+        report = {"units": [unit("a.cpp", [0.1, 0.2, 0.3], [154123, 154124, 154125]),
+                            unit("b.cpp", [0.2, 0.2, 0.2], [1000, 200000, 1000])],
+                  "techniques": [{"name": "two", "units": ["a.cpp", "b.cpp"],
+                                  "figures": {"g++": {"peak_mib": 150.5, "headers_alone_peak_mib": 149.5}}}]}
+        figures = build_cost_tables.from_units(report)["techniques"][0]["figures"]["g++"]
+        self.assertEqual(number_formats.three_or_grouped(figures["peak_mib"]), "151")
+        self.assertAlmostEqual(figures["headers_alone_peak_mib"], 153101 / 1024)  # the larger of each round
+        self.assertEqual(figures["compile_seconds"], {"median": 0.4, "min": 0.30000000000000004, "max": 0.5})
+        self.assertAlmostEqual(figures["headers_share"], 0.5)
+
 
 def threaded(name, rate, cpu_ns):
     return {"name": name + "/manual_time", "run_name": name + "/manual_time", "run_type": "iteration", "items_per_second": rate,
@@ -165,6 +182,77 @@ class ThreadsTable(unittest.TestCase):
             | `hand_written` | 92 | 195 (2.12×) |
             | `parse_spirit_quick` | 1,234 | not reentrant |
             """))
+
+
+def latency_ns(p50, p999, p9999, most):
+    """A row's figures: p90 and p99 between p50 and p99.9, the fractions the chart alone uses too."""
+    return {"p50": p50, "p75": p50, "p90": p50 + 1, "p95": p50 + 1, "p99": p50 + 2, "p99.5": p50 + 2,
+            "p99.9": p999, "p99.95": p999, "p99.99": p9999, "max": most}
+
+
+class LatencyTable(unittest.TestCase):
+    # fast's p50 is 0 (within the timer's spread): no ratio for it, and none in the reading.
+    RUN = {"context": {"date": "2026-12-25T08:00:51Z", "load_avg": "0.25 0.30 0.31", "hardware_concurrency": "4",
+                       "processor": "Test CPU", "input": "tape", "texts": 1000, "passes": 2, "pinned_processor": 3,
+                       "timer_cost_ns": 20, "timer_cost_after_ns": 21},
+           "timer": {"name": "timer alone", "samples": 2000, "ns": latency_ns(20, 30, 40, 5000)},
+           "rows": [{"name": "plain", "samples": 2000, "ns": latency_ns(10, 20, 40, 9000)},
+                    {"name": "fast", "samples": 2000, "ns": latency_ns(0, 10, 30, 8000)},
+                    {"name": "other", "samples": 2000, "ns": latency_ns(100, 150, 300, 49000)},
+                    {"name": "heavy", "samples": 2000, "ns": latency_ns(200, 500, 20000, 70000)}]}
+    COUNTS = {"rows": [{"technique": "plain", "input": "tape", "allocator_calls": 0.0},
+                       {"technique": "fast", "input": "tape", "allocator_calls": 0.0},
+                       {"technique": "other", "input": "tape", "allocator_calls": 0.0},
+                       {"technique": "heavy", "input": "tape", "allocator_calls": 2.0},
+                       {"technique": "heavy", "input": "mix", "allocator_calls": 9.0}]}
+
+    def test_table_note_and_reading(self):
+        table, note, said = latency_table.table(self.RUN, self.COUNTS).rstrip("\n").split("\n\n")
+        self.assertEqual(table, textwrap.dedent("""\
+            | Technique | allocator calls a parse | p50 | p90 | p99 | p99.9 | p99.99 | max | p99.9 ÷ p50 |
+            |---|---:|---:|---:|---:|---:|---:|---:|---:|
+            | timer alone (nothing taken off) |  | 20 | 21 | 22 | 30 | 40 | 5,000 | 1.5 |
+            | `plain` | 0 | 10 | 11 | 12 | 20 | 40 | 9,000 | 2 |
+            | `fast` | 0 | 0 | 1 | 2 | 10 | 30 | 8,000 | – |
+            | `other` | 0 | 100 | 101 | 102 | 150 | 300 | 49,000 | 1.5 |
+            | `heavy` | 2 | 200 | 201 | 202 | 500 | 20,000 | 70,000 | 2.5 |"""))
+        self.assertIn("one thread pinned to processor 3, load average 0.25 at the start.", note)
+        self.assertIn("2,000 parses a row: 2 passes over the 1,000 texts of the tape", note)
+        self.assertIn("(20 ns; 21 ns when measured again after the last row)", note)
+        self.assertEqual(said, (
+            "1 of the 4 techniques calls the allocator on the tape. "
+            "At p99.9 its tail is fatter than the other 3's: p99.9 is 2.5 to 2.5 times p50 (median 2.5) "
+            "against 1.5 to 2 (median 1.8). "
+            "At p99.99 its tail is fatter than the other 3's: p99.99 is 100 to 100 times p50 (median 100) "
+            "against 3 to 4 (median 3.5). "
+            "The maxima, 8,000 to 70,000 ns, stand beside the timer alone's 5,000 ns, in which no parse took part: "
+            "all but that of `heavy` are within ten times it, and a maximum is one parse, which one run cannot lay "
+            "on the parser rather than the machine."))
+
+    def test_without_counts_no_column_and_no_comparison(self):
+        table, _, said = latency_table.table(self.RUN).rstrip("\n").split("\n\n")
+        self.assertTrue(table.startswith("| Technique | p50 | p90 |"))
+        self.assertTrue(said.startswith("The maxima"))
+
+
+class BlockCacheExperiment(unittest.TestCase):
+    def test_a_line_a_run_in_the_order_taken(self):
+        def run(build, round_, load, two_threads_rate, two_threads_cpu):
+            return {"build": build, "round": round_, "load_average": load, "context": {}, "benchmarks": [
+                threaded("boost_regex/tape/threads:1", 1.0e6, 500.0),
+                threaded("boost_regex/tape/threads:2", two_threads_rate, two_threads_cpu)]}
+        results = {"repetitions": 3, "runs": [run("release", 1, 7.714, 1.2e6, 800.0),
+                                              run("regex-no-block-cache", 1, 0.5, 1.9e6, 510.0)]}
+        self.assertEqual(boost_regex_block_cache.table(results), textwrap.dedent("""\
+            Each cell: median prices per second over all threads (efficiency; processor time per price as a multiple of one thread's), 3 repetitions.
+
+            | Build, run, load average | 1 thread | 2 threads |
+            |---|---|---|
+            | `boost_regex`, release, 1, 7.71 | 1 M | 1.2 M (0.60; 1.60×) |
+            | `boost_regex`, regex-no-block-cache, 1, 0.50 | 1 M | 1.9 M (0.95; 1.02×) |
+            """))
+        with self.assertRaises(ValueError):
+            boost_regex_block_cache.table({"repetitions": 3, "runs": []})
 
 
 class Numbers(unittest.TestCase):

@@ -14,14 +14,17 @@ import json
 import math
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("%s needs matplotlib: scripts/install-dependencies.sh installs it (python3-matplotlib)" % __file__)
 
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib import ticker  # noqa: E402
 
 COLOURS = {"hand-written": "black", "number converters": "tab:blue", "Spirit": "tab:green",
-           "regular expressions": "tab:red"}
+           "regular expressions": "tab:red", "grammar libraries": "tab:orange"}
 # Points nearer than this, in decades on both axes, share one label.
 NEAR = 0.05
 

@@ -12,22 +12,27 @@ repetitions (the program's default).
 import os
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("%s needs matplotlib: scripts/install-dependencies.sh installs it (python3-matplotlib)" % __file__)
 
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from charts.technique_colours import colours  # noqa: E402
 from render.companion_tables import Results, markdown_table, relative_table  # noqa: E402
 
 
 def draw_panel(axes, techniques, inputs, rows, key):
     width = 0.8 / len(techniques)
-    colours = plt.get_cmap("tab20")
+    shades = colours(techniques)
     for index, technique in enumerate(techniques):
         positions = [group + (index - (len(techniques) - 1) / 2) * width for group in range(len(inputs))]
         values = [rows.get((technique, name), {}).get(key, 0.0) for name in inputs]
-        axes.bar(positions, values, width, label=technique, color=colours(index % 20))
+        axes.bar(positions, values, width, label=technique, color=shades[technique], edgecolor="white",
+                 linewidth=0.3)
     axes.set_yscale("log")  # the slowest rows are a hundred times slower than the fastest
     axes.set_xticks(range(len(inputs)))
     axes.set_xticklabels(inputs)

@@ -11,12 +11,16 @@ import json
 import os
 import sys
 
-import matplotlib
+try:
+    import matplotlib
+except ImportError:
+    sys.exit("%s needs matplotlib: scripts/install-dependencies.sh installs it (python3-matplotlib)" % __file__)
 
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from charts.technique_colours import colours  # noqa: E402
 from render.threads_table import efficiency, medians  # noqa: E402
 
 
@@ -25,11 +29,12 @@ def draw_chart(run, path):
     processor = medians(run, "cpu_ns_per_price")
     figure, (rates_axes, efficiency_axes, processor_axes) = plt.subplots(1, 3, figsize=(18, 5.5))
     markers = "os^vD<>phx*+"
+    shades = colours(list(table))
     for index, (technique, per_count) in enumerate(table.items()):
         if len(per_count) < 2:
             continue
         counts = sorted(per_count)
-        style = dict(marker=markers[index % len(markers)], label=technique,
+        style = dict(marker=markers[index % len(markers)], label=technique, color=shades[technique],
                      linestyle="-" if index < 10 else "--")
         rates_axes.plot(counts, [per_count[n] for n in counts], **style)
         efficiency_axes.plot(counts, [efficiency(per_count, n) for n in counts], **style)

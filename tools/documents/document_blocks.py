@@ -65,6 +65,15 @@ def names(text):
             if match.group("edge") == "begins"]
 
 
+LOOK_ALIKE = re.compile(r"^<!-- (?!generated: )[^\n]*? (?:begins|ends) -->$", re.MULTILINE)
+
+
+def look_alikes(text):
+    """Comment lines outside code fences shaped like a block's markers but not one ("<!-- table
+    begins -->"): what they enclose looks generated and is checked by nothing."""
+    return LOOK_ALIKE.findall(FENCE.sub("", text))
+
+
 def first_difference(committed, generated):
     """A line saying where two bodies part, for a failure message."""
     old = committed.split("\n")

@@ -9,8 +9,9 @@
 
 A block is one entry of BLOCKS: its name (the marker's), the document, the results files it is drawn
 from and a function from the repository's root to its Markdown. What the prose around the blocks
-says in words is tested on the same results (CLAIMS, companion_claims.py): the text check fails,
-quoting the words, when the results no longer bear them out. The renderers live in tools/render/
+says in words is tested on the same results (CLAIMS: companion_claims.py, page_claims.py, with the
+words' intervals in claim_words.py): each claim quotes its sentence, and the text check fails when
+the document no longer holds the quote (quoted_words.py) or the results no longer bear it out. The renderers live in tools/render/
 and only return Markdown: this is the one program that writes a block. The results files'
 dependencies are listed in measure/results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
 of some results could not be compared (no git history) and nothing failed.
@@ -24,10 +25,10 @@ import sys
 TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, TOOLS)
 
-from documents import companion_claims, document_blocks  # noqa: E402
-from measure import results_provenance  # noqa: E402
-from render import (build_cost_tables, call_cost_table, companion_tables, prices_file_tally,  # noqa: E402
-                    threads_table, toolchain_tables)
+from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
+from measure import call_budget_check, results_provenance  # noqa: E402
+from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
+                    latency_table, prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -38,6 +39,9 @@ TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
+LATENCY = "bench/companion/results/latency.json"
+BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
+FINDINGS = "docs/findings.md"
 
 
 def read_json(root, path):
@@ -113,6 +117,14 @@ def threads(root):
     return threads_table.threads_table_markdown(read_json(root, THREADS))
 
 
+def latency(root):
+    return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
+
+
+def block_cache_experiment(root):
+    return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
+
+
 def exactness_report(root):
     return read_json(root, EXACTNESS)["report"]
 
@@ -131,8 +143,10 @@ BLOCKS = [
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
+    Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
+    Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
-    Block("call costs", "README.md", [call_cost_table.BUDGET], call_costs),
+    Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
@@ -155,11 +169,20 @@ CLAIMS = [
     Claims(COMPANION_README, [BUILD_COST], lambda root: companion_claims.build_claims(read_json(root, BUILD_COST))),
     Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
     Claims("docs/windows.md", [TOOLCHAINS], lambda root: companion_claims.wine_claims(read_json(root, TOOLCHAINS))),
+    Claims(COMPANION_README, [THREADS], lambda root: companion_claims.threads_claims(read_json(root, THREADS))),
+    Claims("docs/exactness.md", [EXACTNESS], lambda root: page_claims.exactness_claims(read_json(root, EXACTNESS))),
+    Claims("docs/build_cost.md", [BUILD_COST], lambda root: page_claims.build_cost_claims(read_json(root, BUILD_COST))),
+    Claims("docs/toolchains.md", [TOOLCHAINS],
+           lambda root: page_claims.toolchain_page_claims(read_json(root, TOOLCHAINS))),
+    Claims("fuzz/README.md", ["fuzz/field_corpus"], page_claims.fuzz_claims),
 ]
 
 
-def claims_not_borne_out(root, claims=None):
+def claims_not_borne_out(root, claims=None, texts=None):
+    """The failures of the claims: a quote its document no longer holds, or words the results no
+    longer bear out. `texts` stands in for documents as read from `root`, {document: text}."""
     failures = []
+    texts = texts or {}
     for entry in CLAIMS if claims is None else claims:
         try:
             tested = entry.claims(root)
@@ -167,10 +190,16 @@ def claims_not_borne_out(root, claims=None):
             failures.append("%s: its words cannot be tested on %s: %s: %s"
                             % (entry.document, " and ".join(entry.results), type(error).__name__, error))
             continue
-        for words, holds in tested:
-            if not holds:
-                failures.append("%s says \"%s\", which %s no longer bear out (companion_claims.py): reword it"
-                                % (entry.document, words, " and ".join(entry.results)))
+        for claim in tested:
+            # (words, holds) for a sentence of the entry's document, (document, words, holds) elsewhere.
+            document, words, holds = claim if len(claim) == 3 else (entry.document,) + tuple(claim)
+            text = texts.get(document) or document_blocks.read(os.path.join(root, document))
+            if not quoted_words.says(text, words):
+                failures.append("%s no longer says \"%s\" (reworded, moved or gone): write its claim "
+                                "(tools/documents) anew with the sentence" % (document, words))
+            elif not holds:
+                failures.append("%s says \"%s\", which %s no longer bear out (tools/documents): reword it"
+                                % (document, words, " and ".join(entry.results)))
     return failures
 
 
@@ -227,15 +256,28 @@ def check_text(root, blocks):
     if blocks is BLOCKS:
         failures += claims_not_borne_out(root)
     known = {(block.document, block.name) for block in blocks}
-    for document, text in texts.items():
+    for document in markdown_documents(root):
+        text = texts.get(document) or document_blocks.read(os.path.join(root, document))
         for name in document_blocks.names(text):
             if (document, name) not in known:
                 failures.append("%s, block %r: no entry of write_documents.py writes it" % (document, name))
+        for marker in document_blocks.look_alikes(text):
+            failures.append("%s: %r looks like the marker of a generated block, but nothing writes or checks "
+                            "it: make it a block, or no marker" % (document, marker))
     return failures
 
 
+def markdown_documents(root):
+    """Every Markdown file of the repository, outside build trees and hidden folders."""
+    found = []
+    for folder, subfolders, files in os.walk(root):
+        subfolders[:] = sorted(d for d in subfolders if not d.startswith(".") and not d.startswith("build"))
+        found += [os.path.relpath(os.path.join(folder, f), root) for f in sorted(files) if f.endswith(".md")]
+    return found
+
+
 def check_provenance(root):
-    failures, skipped = [], []
+    failures, skipped = list(call_budget_check.failures(root)), []
     for results in sorted(results_provenance.DEPENDS_ON):
         state, message = results_provenance.check(root, results)
         if state == "failed":
@@ -270,7 +312,7 @@ def main(arguments):
         print("SKIPPED: " + message)
     if failures:
         print("%d failed. After a deliberate change to the results: tools/documents/write_documents.py; "
-              "after a change to measured code: measure anew (bench/companion/README.md, "
+              "after a change to measured code: measure anew (docs/methods.md, "
               "\"Regenerating every figure\")." % len(failures))
         return 1
     if skipped:

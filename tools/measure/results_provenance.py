@@ -4,7 +4,9 @@
 Every results file is JSON with a top-level "code_commit": the full hash of the commit that was
 checked out, with no uncommitted change to the paths below, when it was measured. The measuring
 scripts get the hash from this program and refuse to measure when those paths have changes of
-their own; the documents' check fails when they changed between that commit and HEAD.
+their own; the documents' check fails when their code (the text without comments and blank lines,
+code_text.py) differs between that commit and the working tree, committed or not, and when the
+results say they were measured with uncommitted changes.
 
     results_provenance.py commit RESULTS...      prints HEAD's hash, or fails naming what is changed
     results_provenance.py stamp HASH RESULTS...  writes "code_commit": HASH into each results file
@@ -16,26 +18,38 @@ import re
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+from measure.code_text import code_text  # noqa: E402
+
 # The code each results file depends on (git pathspecs from the root of the repository): a change
-# to any of it can move a figure, so it must come with new results.
+# to any of it can move a figure, so it must come with new results. The build configuration (flags,
+# presets, options, toolchain files) and the script that measures count as code too.
+BUILD_CONFIGURATION = ["CMakeLists.txt", "CMakePresets.json", "cmake", ":(glob)src/**/CMakeLists.txt",
+                       ":(glob)bench/**/CMakeLists.txt"]
 COMPANION_CODE = ["src/price", "bench/companion/techniques", "bench/companion/workloads",
-                  "bench/companion/programs"]
+                  "bench/companion/programs"] + BUILD_CONFIGURATION
+COMPANION_RUN = COMPANION_CODE + ["scripts/measure-companion.sh"]
 DEPENDS_ON = {
-    "bench/companion/results/run.json": COMPANION_CODE,
-    "bench/companion/results/instructions.json": COMPANION_CODE + ["tools/measure/count_instructions.py",
-                                                                 "tools/measure/allocation_functions.txt"],
-    "bench/companion/results/prices_file.json": COMPANION_CODE,
-    "bench/companion/results/threads.json": COMPANION_CODE,
+    "bench/companion/results/run.json": COMPANION_RUN,
+    "bench/companion/results/instructions.json": COMPANION_RUN + ["tools/measure/count_instructions.py",
+                                                                "tools/measure/allocation_functions.txt"],
+    "bench/companion/results/prices_file.json": COMPANION_RUN,
+    "bench/companion/results/threads.json": COMPANION_CODE + ["scripts/measure-threads.sh"],
+    "bench/companion/results/latency.json": COMPANION_CODE + ["scripts/measure-latency.sh"],
+    "bench/companion/results/boost_regex_block_cache.json": COMPANION_CODE + ["scripts/boost-regex-block-cache.sh"],
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
-                                    "bench/exactness/*.cpp", "bench/exactness/*.hpp"],
+                                    "bench/exactness"] + BUILD_CONFIGURATION,
     # The techniques' units and how they are compiled; the list of units and its measurer.
-    "bench/companion/results/build_cost.json": ["src/price", "bench/companion/techniques", "CMakeLists.txt",
-                                                "bench/companion/CMakeLists.txt",
+    "bench/companion/results/build_cost.json": ["src/price", "bench/companion/techniques",
                                                 "tools/measure/build_cost_units.json",
-                                                "tools/measure/measure_build_cost.py"],
+                                                "tools/measure/measure_build_cost.py",
+                                                "scripts/measure-build-cost.sh"] + BUILD_CONFIGURATION,
     # The driver's loops and the entries they call; the programs that count their instructions.
     "docs/results/toolchains.json": ["src/driver", "src/price", "tests/driver/call_costs/*.cpp",
-                                     "tests/driver/call_costs/*.hpp", "tools/measure/allocation_functions.txt"],
+                                     "tests/driver/call_costs/*.hpp", "tests/driver/call_costs/CMakeLists.txt",
+                                     "tools/measure/allocation_functions.txt", "tools/measure/toolchain_results.py",
+                                     "scripts/compare-toolchains.sh"] + BUILD_CONFIGURATION,
 }
 
 # What writes each results file, for the message that asks for a new measurement.
@@ -47,9 +61,11 @@ MEASURED_BY = {
     "docs/results/toolchains.json": "scripts/compare-toolchains.sh",
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
     "bench/companion/results/threads.json": "scripts/measure-threads.sh",
+    "bench/companion/results/latency.json": "scripts/measure-latency.sh",
+    "bench/companion/results/boost_regex_block_cache.json": "scripts/boost-regex-block-cache.sh",
 }
-# Tests sit beside the code they test; a change to one moves no figure.
-NOT_MEASURED = [":(exclude,glob)**/*_test.cpp"]
+# Tests sit beside the code they test, and notes beside both; a change to one moves no figure.
+NOT_MEASURED = [":(exclude,glob)**/*_test.cpp", ":(exclude,glob)**/*_test.cmake", ":(exclude,glob)**/*.md"]
 
 KEY = "code_commit"
 UNCOMMITTED = "+uncommitted"
@@ -101,15 +117,43 @@ def check(root, results):
     if git(root, "cat-file", "-e", commit + "^{commit}").returncode != 0:
         return "skipped", ("%s: commit %s is not in this clone's history (shallow?), so its code cannot "
                            "be compared" % (results, commit[:12]))
-    changed = git(root, "diff", "--name-only", commit, "HEAD", "--", *paths, *NOT_MEASURED)
-    if changed.returncode != 0:
+    files = changed_code(root, commit, paths)
+    if files is None:
         return "skipped", "%s: git diff failed" % results
-    files = changed.stdout.split()
     if files:
         shown = ", ".join(files[:6]) + (" and %d more" % (len(files) - 6) if len(files) > 6 else "")
         return "failed", ("%s was measured at %s; since then code it depends on changed (%s). Measure "
                           "it anew: %s" % (results, commit[:12], shown, MEASURED_BY[results]))
     return "ok", "%s: its code is as measured at %s" % (results, commit[:12])
+
+
+def file_at(root, commit, path):
+    """The text of `path` at `commit`, or in the working tree when `commit` is None; "" when absent."""
+    if commit is None:
+        try:
+            with open(os.path.join(root, path), encoding="utf-8", errors="surrogateescape") as file:
+                return file.read()
+        except (FileNotFoundError, IsADirectoryError):
+            return ""
+    shown = git(root, "show", "%s:%s" % (commit, path))
+    return shown.stdout if shown.returncode == 0 else ""
+
+
+def changed_code(root, commit, paths):
+    """The files among `paths` whose code (code_text) differs between `commit` and the working tree,
+    committed or not; those not committed are marked so. None when git fails."""
+    spec = ["--", *paths, *NOT_MEASURED]
+    tracked = git(root, "diff", "--name-only", commit, *spec)
+    untracked = git(root, "ls-files", "--others", "--exclude-standard", *spec)
+    uncommitted = git(root, "diff", "--name-only", "HEAD", *spec)
+    if tracked.returncode or untracked.returncode or uncommitted.returncode:
+        return None
+    dirty = set(uncommitted.stdout.split()) | set(untracked.stdout.split())
+    changed = []
+    for path in sorted(set(tracked.stdout.split()) | set(untracked.stdout.split())):
+        if code_text(path, file_at(root, commit, path)) != code_text(path, file_at(root, None, path)):
+            changed.append(path + (" (uncommitted)" if path in dirty else ""))
+    return changed
 
 
 def head_if_clean(root, results_files):

@@ -2,7 +2,34 @@
 (measure/measure_build_cost.py): the tables of docs/build_cost.md and the build columns of the
 companion's "What to pick"."""
 
+import copy
+import statistics
+
 from render.number_formats import three_or_grouped as number, times
+
+
+def from_units(report):
+    """The report with each technique's memory and times worked out again from its units' own
+    compiles, as the measurer works them out: the figures it stores are rounded to four
+    significant digits, and a table that rounds those again to three can be a unit off (a median
+    of 125.47 MiB stored as 125.5 and shown as 126)."""
+    report = copy.deepcopy(report)
+    units = {(unit["compiler"], unit["unit"]): unit for unit in report.get("units", [])}
+    for entry in report["techniques"] + report.get("shared", []):
+        for compiler, figures in entry["figures"].items():
+            parts = [units.get((compiler, path)) for path in entry.get("units", [])]
+            if not parts or None in parts:
+                continue
+            runs = range(min(len(part["peak_kib"]) for part in parts))
+            # Per round, the units' times added up and the largest of their memories.
+            figures["peak_mib"] = statistics.median(max(p["peak_kib"][i] for p in parts) for i in runs) / 1024
+            figures["headers_alone_peak_mib"] = statistics.median(
+                max(p["headers_alone"]["peak_kib"][i] for p in parts) for i in runs) / 1024
+            for key, of in (("compile_seconds", lambda p: p), ("headers_alone_seconds", lambda p: p["headers_alone"])):
+                sums = [sum(of(p)["seconds"][i] for p in parts) for i in runs]
+                figures[key] = {"median": statistics.median(sums), "min": min(sums), "max": max(sums)}
+            figures["headers_share"] = figures["headers_alone_seconds"]["median"] / figures["compile_seconds"]["median"]
+    return report
 
 
 def names(rows):
@@ -10,6 +37,7 @@ def names(rows):
 
 
 def tables(report):
+    report = from_units(report)
     machine = report["machine"]
     lines = [
         f"Measured {report['date']} by `scripts/measure-build-cost.sh` on {machine['cpu']} "
@@ -69,6 +97,7 @@ def pick_table(report):
     """The build beside the run, for the companion's "What to pick": each technique's g++ and clang
     compile times, g++'s memory and machine code, each as a multiple of the baseline's, and the
     shared libraries beyond those every program loads."""
+    report = from_units(report)
     baseline = report["baseline"]
     lines = [f"| Technique | g++: compile s | g++: compiler MiB | g++: .text KiB | clang: compile s "
              f"| headers' share (g++) | run-time library |",
@@ -125,6 +154,7 @@ def libraries_table(report):
 
 def reading(report):
     """A few sentences computed from the tables above, so that they move with the figures."""
+    report = from_units(report)
     entries = report["techniques"]
     if len(entries) < 3:
         return []

@@ -1,4 +1,4 @@
-"""The README's table of the call-cost check's budget, from tests/driver/call_costs/instruction_budget.txt
+"""The maintainers' page's table (docs/maintainers.md) of the call-cost check's budget, from tests/driver/call_costs/instruction_budget.txt
 (written by the target measure_call_budget)."""
 
 import os

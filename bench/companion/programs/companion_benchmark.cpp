@@ -4,10 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -24,6 +28,7 @@
 #include "workloads/benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
+#include "programs/latency_rows.hpp"
 #include "programs/threaded_rows.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
@@ -89,6 +94,12 @@ void print_help() {
                "                    the texts); without it, only the one-thread rows run\n"
                "  --pin_threads     with --threads: thread i of a row runs on the i-th processor that\n"
                "                    the process may use (pthread_setaffinity_np)\n"
+               "  --latency         instead of the library's rows, time every parse on its own over the\n"
+               "                    tape (or FILE), one thread pinned to one processor, and print the\n"
+               "                    percentiles of each technique and of the timer alone, in ns\n"
+               "  --latency_out=OUT with --latency: also write them to OUT as JSON\n"
+               "  --latency_parses=N with --latency: at least N parses a technique (default 1000000),\n"
+               "                    in whole passes over the texts\n"
                "\n"
                "Google Benchmark's options (this program defaults to --benchmark_repetitions=10\n"
                "--benchmark_min_time=0.2 --benchmark_display_aggregates_only=true):\n";
@@ -145,18 +156,24 @@ using grammar_maker = std::function<std::vector<technique>()>;
 struct kept_inputs {
   std::vector<text_store> stores;
   std::vector<std::vector<text_range>> texts;
+  std::vector<technique const*> latency_rows;  // the rows that read every text of the last input
 };
 
-// The thread counts of the threaded rows, and whether their threads are pinned.
+// The thread counts of the threaded rows, and whether their threads are pinned; or, with
+// `latency`, no rows of the library's but the latency rows, on the tape or the file alone.
 struct threaded_run {
   std::vector<unsigned> counts;  // empty: the one-thread rows
   bool pin = false;
+  bool latency = false;
 };
 
-// The row of `row` on `input`: its one-thread row, or its threaded rows.
+// The row of `row` on `input`: its one-thread row, or its threaded rows; or kept for the latency
+// rows.
 void register_rows_of(technique const& row, std::string const& input, std::vector<text_range> const& texts,
-                      threaded_run const& threads) {
-  if (threads.counts.empty()) {
+                      threaded_run const& threads, kept_inputs& kept) {
+  if (threads.latency) {
+    kept.latency_rows.push_back(&row);
+  } else if (threads.counts.empty()) {
     register_row(row, input, texts);
   } else {
     register_threaded_row(row, input, texts, threads.counts, threads.pin);
@@ -187,11 +204,11 @@ void say_not_reentrant(std::vector<technique> const& rows, std::string const& in
 // input a row that does not is a skipped row that says why; a row that cannot read every text of
 // the tape gets no tape row, since timed on the texts it reads it would do less work than the
 // others. Why is written to standard error and kept in the JSON context. With thread counts, the
-// threaded rows instead, on the tape alone.
+// threaded rows instead, on the tape alone; so too the latency rows.
 void register_built_in_rows(std::vector<technique> const& rows, technique const& reference, kept_inputs& kept,
                             threaded_run const& threads) {
   std::vector<benchmark_input> const inputs =
-      threads.counts.empty() ? make_benchmark_inputs() : std::vector<benchmark_input>();
+      threads.counts.empty() && !threads.latency ? make_benchmark_inputs() : std::vector<benchmark_input>();
   // Reserved, so that no store moves: a short text lives inside its store's string.
   kept.stores.reserve(inputs.size() + 1);
   kept.texts.reserve(inputs.size() + 1);
@@ -211,7 +228,7 @@ void register_built_in_rows(std::vector<technique> const& rows, technique const&
   for (technique const& row : rows) {
     std::string const problem = check.first_disagreement(row);
     if (problem.empty()) {
-      register_rows_of(row, "tape", kept.texts.back(), threads);
+      register_rows_of(row, "tape", kept.texts.back(), threads, kept);
     } else {
       std::cerr << "No row " << row.name << "/tape: " << problem << '\n';
       left_out += (left_out.empty() ? "" : "; ") + std::string(row.name) + ": " + problem;
@@ -298,9 +315,129 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
   benchmark::AddCustomContext("prices_file_texts_timed", std::to_string(agreement.common.size()));
   kept.texts.push_back(std::move(agreement.common));
   for (technique const& row : rows) {
-    register_rows_of(row, "file", kept.texts.back(), threads);
+    register_rows_of(row, "file", kept.texts.back(), threads, kept);
   }
   say_not_reentrant(rows, "file", threads);
+  return true;
+}
+
+// The combinations of options that --latency refuses, or of its own options without it; the
+// message, or empty when there is none. Checked before anything is read or timed.
+std::string latency_option_problem(int argc, char** argv, bool latency, bool has_latency_out,
+                                   bool has_latency_parses, bool threaded, bool pin) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view const argument(argv[i]);
+    if (argument.rfind("--latency=", 0) == 0) {
+      return "--latency takes no value";
+    }
+    if (argument.rfind("--latency", 0) == 0 && argument != "--latency" && argument.rfind("--latency_out=", 0) != 0 &&
+        argument.rfind("--latency_parses=", 0) != 0) {
+      return "unknown option " + std::string(argument) +
+             " (the latency rows have --latency, --latency_out=OUT and --latency_parses=N)";
+    }
+  }
+  if (has_latency_out && !latency) {
+    return "--latency_out goes with --latency";
+  }
+  if (has_latency_parses && !latency) {
+    return "--latency_parses goes with --latency";
+  }
+  if (!latency) {
+    return {};
+  }
+  if (threaded || pin) {
+    return std::string("--latency times one thread, pinned by itself; it does not go with ") +
+           (threaded ? "--threads" : "--pin_threads");
+  }
+  if (has_flag(argc, argv, "--benchmark_")) {
+    return "--latency times every parse itself and takes none of Google Benchmark's options "
+           "(--benchmark_...); write its JSON with --latency_out=OUT";
+  }
+  return {};
+}
+
+// Takes `--latency_parses=N` out of `arguments`: N, or nothing when it is absent (the last one
+// counts). Throws price_file_error, whose message the caller prints, when N is not a whole
+// number from 1 to latency_parses_limit.
+constexpr std::size_t latency_parses_limit = 100000000;
+std::optional<std::size_t> take_latency_parses(std::vector<char*>& arguments) {
+  std::string_view const option = "--latency_parses";
+  for (char const* argument : arguments) {
+    if (argument == option || argument == std::string(option) + '=') {
+      throw price_file_error("--latency_parses needs a number: --latency_parses=N");
+    }
+  }
+  std::optional<std::string> const text = take_file_option(arguments, option);
+  if (!text) {
+    return std::nullopt;
+  }
+  std::size_t count = 0;
+  char const* const last = text->data() + text->size();
+  auto const [stop, error] = std::from_chars(text->data(), last, count);
+  if (error != std::errc() || stop != last || count == 0) {
+    throw price_file_error("--latency_parses needs a whole number above 0, not \"" + *text + '"');
+  }
+  // Every parse's time is kept, 8 bytes each, until its row is summed up.
+  if (count > latency_parses_limit) {
+    throw price_file_error("--latency_parses takes at most " + std::to_string(latency_parses_limit) + ", not " + *text);
+  }
+  return count;
+}
+
+// The record of where and when the latency rows were taken, for their JSON.
+std::vector<std::pair<std::string, std::string>> latency_context(std::optional<std::string> const& prices_file) {
+  std::vector<std::pair<std::string, std::string>> context;
+  std::time_t const now = std::time(nullptr);
+  char date[32] = "";
+  if (std::tm const* utc = std::gmtime(&now)) {
+    std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%SZ", utc);
+  }
+  context.emplace_back("date", date);
+#if defined(__linux__)
+  double load[3] = {};
+  if (getloadavg(load, 3) == 3) {
+    char loads[64];
+    std::snprintf(loads, sizeof loads, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+    context.emplace_back("load_avg", loads);
+  }
+#endif
+  context.emplace_back("hardware_concurrency", std::to_string(std::thread::hardware_concurrency()));
+  context.emplace_back("processor", processor_model());
+#if defined(__clang__)
+  context.emplace_back("compiler", "clang " __clang_version__);
+#elif defined(__GNUC__)
+  context.emplace_back("compiler", "g++ " __VERSION__);
+#endif
+  context.emplace_back("build_flags", PRICE_COMPANION_BUILD_FLAGS);
+  if (prices_file) {
+    context.emplace_back("prices_file", *prices_file);
+  }
+  return context;
+}
+
+// The latency rows on the texts of the last input, the console table on standard output and,
+// when asked, the JSON to `out`. False when the JSON cannot be written.
+bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int processor,
+                      std::optional<std::string> const& prices_file, std::optional<std::string> const& latency_out,
+                      std::ofstream& out) {
+  std::vector<technique> chosen;
+  for (technique const* row : inputs.latency_rows) {
+    chosen.push_back(*row);
+  }
+  std::vector<text_range> const& texts = inputs.texts.back();
+  // Taken before the run, so that the load is the one the rows met at their start.
+  std::vector<std::pair<std::string, std::string>> const context = latency_context(prices_file);
+  latency_run const run =
+      run_latency(chosen, texts, prices_file ? "file" : "tape", latency_passes(texts.size(), parses), processor);
+  print_latency(std::cout, run);
+  if (latency_out) {
+    write_latency_json(out, run, context);
+    out.close();
+    if (!out) {
+      std::cerr << "price_companion_benchmark: cannot write the latency to \"" << *latency_out << "\"\n";
+      return false;
+    }
+  }
   return true;
 }
 
@@ -315,14 +452,24 @@ int main(int argc, char** argv) {
   std::vector<char*> arguments(argv, argv + argc);
   bool const threaded = take_flag(arguments, "--threads");
   bool const pin = take_flag(arguments, "--pin_threads");
+  bool const latency = take_flag(arguments, "--latency");
   std::optional<std::string> prices_file;
   file_run file;
+  std::optional<std::string> latency_out;
+  // A million parses a row at least by default, so that p99.9 stands on a thousand of them.
+  std::size_t latency_parses = 1000000;
+  bool has_latency_parses = false;
   try {
     prices_file = take_prices_option(arguments);
     file.tally_out = take_file_option(arguments, "--tally_out");
     file.sample = take_sample_option(arguments);
     if (file.tally_out) {
       check_output_folder("--tally_out", *file.tally_out);
+    }
+    latency_out = take_file_option(arguments, "--latency_out");
+    if (std::optional<std::size_t> const parses = take_latency_parses(arguments)) {
+      latency_parses = *parses;
+      has_latency_parses = true;
     }
   } catch (price_file_error const& error) {
     std::cerr << "price_companion_benchmark: " << error.what() << '\n';
@@ -335,6 +482,21 @@ int main(int argc, char** argv) {
   if (file.sample && !prices_file) {
     std::cerr << "price_companion_benchmark: --sample goes with --prices\n";
     return 1;
+  }
+  std::string const latency_problem =
+      latency_option_problem(argc, argv, latency, latency_out.has_value(), has_latency_parses, threaded, pin);
+  if (!latency_problem.empty()) {
+    std::cerr << "price_companion_benchmark: " << latency_problem << '\n';
+    return 1;
+  }
+  // Opened before the run, so that a path that cannot be written fails at once, not after it.
+  std::ofstream latency_file;
+  if (latency_out) {
+    latency_file.open(*latency_out, std::ios::binary);
+    if (!latency_file) {
+      std::cerr << "price_companion_benchmark: cannot write the latency to \"" << *latency_out << "\"\n";
+      return 1;
+    }
   }
   std::string repetitions = "--benchmark_repetitions=10";
   std::string min_time = "--benchmark_min_time=0.2";
@@ -370,6 +532,7 @@ int main(int argc, char** argv) {
   technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
 
   threaded_run threads;
+  threads.latency = latency;
   if (threaded) {
     // The machine's count as the library reports it; no row asks for more threads than that.
     unsigned const hardware = std::thread::hardware_concurrency();
@@ -405,7 +568,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<text_range>> const& texts = inputs.texts;
 
   // What the timing loop itself costs, to show that the library's own code is not in it.
-  if (!threaded) {
+  if (!threaded && !latency) {
     benchmark::RegisterBenchmark("empty_loop/sample", [&texts](benchmark::State& state) {
       char const* text = texts.front().front().first;
       for (auto _ : state) {
@@ -413,6 +576,9 @@ int main(int argc, char** argv) {
       }
     });
   }
+
+  // The latency rows' one thread is pinned before the warm-up, so that it warms their processor.
+  int const latency_processor = latency ? pin_to_one_processor() : -1;
 
   // The first row would otherwise be measured on a cold processor: on our machines it came out
   // twice as slow as the same row measured later. Half a second of parsing first, on at most a
@@ -426,6 +592,10 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (latency) {
+    return run_latency_rows(inputs, latency_parses, latency_processor, prices_file, latency_out, latency_file) ? 0
+                                                                                                          : 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -1,6 +1,7 @@
 #include "techniques/techniques.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -9,6 +10,10 @@
 
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
+#include "techniques/each_call_timing.hpp"
+#ifdef PRICE_ROW_PEGTL
+#include "techniques/grammars/grammar_libraries.hpp"
+#endif
 #include "techniques/hand_written/hand_written.hpp"
 #include "techniques/number_converters/number_converters.hpp"
 #include "techniques/regex/regex_parsers.hpp"
@@ -28,7 +33,7 @@ namespace {
 // - parse(text), the answer of that same call, for the checks outside any measured loop;
 // - for_thread(), the adapter a thread is to call: a new parser object where the technique keeps
 //   state, the same adapter otherwise.
-// The row's parse, its timing loop and its thread pass all call the one adapter, and so the one
+// The row's parse, its timing loops and its thread pass all call the one adapter, and so the one
 // parser. The adapter's call is inlined into the loops; the parser itself is called directly, a
 // function or member as a template argument, never through a pointer or a std::function.
 
@@ -100,6 +105,9 @@ technique make_row(char const* name, Call const call, char const* not_reentrant 
             return time_calls(state, texts, call);
           },
           [call] { return pass_calling(call.for_thread()); }, not_reentrant,
+          [call](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
+            time_each_call(first, last, call, nanoseconds);
+          },
           [call](benchmark::State& state, std::vector<text_range> const& texts) {
             return time_passes(state, texts, call);
           }};
@@ -196,6 +204,9 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(make_row("fast_float", function_call<parse_fast_float>()));
   all.push_back(make_row("lexical_cast_range", function_call<parse_lexical_cast_range>()));
   all.push_back(make_row("strtod", function_call<parse_strtod>()));
+#ifdef PRICE_ROW_DOUBLE_CONVERSION
+  all.push_back(make_row("double_conversion", function_call<parse_double_conversion>()));
+#endif
   // Spirit: X3 inline and with rules, then the program's three Qi entries, called as the driver
   // calls them.
   all.push_back(make_row("spirit_x3", function_call<parse_spirit_x3>()));
@@ -204,6 +215,10 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                          "its actions write the price to a variable of static storage (static_quick_price)"));
   all.push_back(make_row("parse_spirit_quick_new", function_call<parse_spirit_quick_new>()));
   all.push_back(make_row("parse_spirit_grammar", grammar_call(grammar)));
+#ifdef PRICE_ROW_PEGTL
+  // Other grammar libraries, where the build has them.
+  all.push_back(make_row("pegtl", function_call<parse_pegtl>()));
+#endif
   // Regular expressions: one pattern in four engines, the regex entry's pattern with another
   // conversion, the same with a match object made at every call, then the entry itself.
   all.push_back(make_row("std_regex", object_call<std_regex_parser>()));

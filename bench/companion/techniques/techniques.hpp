@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -19,13 +20,18 @@
 // (below_half_unit.hpp), where the Qi entries refuse those they would scale below 10^-614 and
 // a zero scaled above 10^308. The Xpressive rows read what the regex entry reads. Each technique
 // has a source file of its own, in a folder for its family: hand_written/, number_converters/,
-// spirit/, regex/; techniques.cpp makes every row from one template.
+// spirit/, grammars/ (the other grammar libraries), regex/; techniques.cpp makes every row from
+// one template.
 
 // Parses each text of [first, last) once, the parser called directly and every result through
 // benchmark::DoNotOptimize: one thread's share of a round of the threaded rows. Returns the price
 // that the parser last stored (0 when it stored none), read once after the loop, so that a test
 // can see which parser the pass calls.
 using thread_pass = std::function<price(text_range const* first, text_range const* last)>;
+
+// Times each text of [first, last) on its own, the nanoseconds of the i-th call written to
+// nanoseconds[i] (each_call_timing.hpp): the parser called directly between two clock reads.
+using each_call_timer = std::function<void(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
 
 // One technique of the comparison: its name, `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
@@ -38,19 +44,20 @@ using thread_pass = std::function<price(text_range const* first, text_range cons
 // own where the technique keeps state, the one grammar for the grammar entry, nothing for a
 // function that keeps none. A thread calls it itself, so that its objects come from its own memory. When
 // not_reentrant is set, it says why the technique may run on one thread at a time only: one
-// pass serves, on one thread.
+// pass serves, on one thread. `time_each` times every call on its own, for the latency rows.
 struct technique {
   char const* name;
   std::function<answer(text_range const&)> parse;
   std::function<price(benchmark::State&, std::vector<text_range> const&)> run;
   std::function<thread_pass()> make_thread_pass;
   char const* not_reentrant = nullptr;
+  each_call_timer time_each;
   std::function<price(benchmark::State&, std::vector<text_range> const&)> run_passes;
 };
 
 // Every technique of the companion, in the order of its table, family by family: the
-// hand-written parser, the number converters, Spirit, the regular expressions; each of the
-// program's four entries in its family. The rows of the grammar entry use `grammar`, which must
+// hand-written parser, the number converters, Spirit, the other grammar libraries, the regular
+// expressions; each of the program's four entries in its family. The rows of the grammar entry use `grammar`, which must
 // outlive them. The regex rows compile their patterns here.
 std::vector<technique> make_techniques(price_grammar const& grammar);
 

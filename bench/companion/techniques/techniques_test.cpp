@@ -48,9 +48,17 @@ class stored_text {
 
 // The baselines: the rows that read the notations as the inline Qi expression does and give
 // every decimal below half a unit a price of 0.
-char const* const baselines[] = {"hand_written",    "from_chars", "fast_float",  "lexical_cast_range",
-                                 "strtod",          "spirit_x3",  "spirit_x3_rules", "std_regex",
-                                 "boost_regex",     "pcre2_jit",  "re2"};
+// The rows of optional libraries are there when the build found them.
+std::vector<char const*> const baselines = {"hand_written", "from_chars", "fast_float", "lexical_cast_range",
+                                            "strtod",
+#ifdef PRICE_ROW_DOUBLE_CONVERSION
+                                            "double_conversion",
+#endif
+                                            "spirit_x3",    "spirit_x3_rules",
+#ifdef PRICE_ROW_PEGTL
+                                            "pegtl",
+#endif
+                                            "std_regex",    "boost_regex", "pcre2_jit",  "re2"};
 
 // The program's Qi entries, which read as the inline Qi expression but for that rule.
 char const* const qi_entries[] = {"parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar"};
@@ -110,6 +118,7 @@ notation_case const shared_cases[] = {
     {"1,000", std::nullopt},
     {"- 42", std::nullopt},
     {"+-42", std::nullopt},
+    {"++42", std::nullopt},
     {"42\n", std::nullopt},
     {"\n42", std::nullopt},
     {"42 \n", std::nullopt},

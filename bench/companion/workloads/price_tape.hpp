@@ -6,7 +6,7 @@
 #include "workloads/text_store.hpp"
 
 // A tape of market prices, one text per quote, in the shares a feed of equities, currencies,
-// index levels and bonds might show (the README gives them and why):
+// index levels and bonds might show (docs/methods.md gives them and why):
 //   - 57% decimals: equities with 2 places from 1 to 9999 (32%), index levels with 2 places from
 //     10000 to 99999 (10%), currency rates with 4 places below 2 (12%) and with 3 places from
 //     100 to 199 (3%);

@@ -25,7 +25,7 @@ std::vector<std::string> texts_of(std::vector<text_range> const& ranges) {
 template <class Odd>
 technique fake(char const* name, Odd odd) {
   return {name, [odd](text_range const& text) { return odd(text.text()); },
-          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}};
+          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}, {}};
 }
 
 answer digit(std::string_view text) {

@@ -19,6 +19,9 @@ bool parse_fast_float(char const* first, char const* last, price& result);
 // calls before it throws on a failure).
 bool parse_lexical_cast_range(char const* first, char const* last, price& result);
 
+// The same split, the decimal read by double-conversion's StringToDoubleConverter.
+bool parse_double_conversion(char const* first, char const* last, price& result);
+
 // The same split, the numbers read by strtoll and strtod, the way a C programmer would; a
 // decimal goes through round_to_price. `text` must end with a NUL: the text is read up to it.
 bool parse_strtod(char const* text, price& result);

@@ -1,0 +1,63 @@
+"""The check for figures typed by hand, on small documents: what it must find, and the code,
+blocks, links and allowed numbers it must leave alone."""
+
+import os
+import sys
+import textwrap
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import prose_figures  # noqa: E402
+
+
+def numerals(text, document=None):
+    return [numeral for _, numeral, _ in prose_figures.figures(textwrap.dedent(text), document)]
+
+
+class TypedFigures(unittest.TestCase):
+    def test_finds_a_measurement_in_prose_lists_and_tables(self):
+        self.assertEqual(numerals("""\
+            The regex parser takes 4.68 s, about 29 times the Qi parsers.
+            - a list item with 1,234 instructions
+            | `row` | 0.4 s |
+            """), ["4.68", "29", "1,234", "0.4"])
+
+    def test_leaves_code_blocks_comments_and_links_alone(self):
+        self.assertEqual(numerals("""\
+            Run `taskset -c 3 program --benchmark_min_time=0.2` or see [the run](results/run-2.json#L12).
+            <!-- a comment with 12 in it -->
+            ```sh
+            program --repetitions=10
+            ```
+            <!-- generated: table begins -->
+            | `hand_written` | 4.33 |
+            <!-- generated: table ends -->
+
+                an indented block: 5.0
+
+            Inline code may wrap: `a
+            b 42` and then nothing.
+            """), [])
+
+    def test_numbers_that_are_no_measurement(self):
+        self.assertEqual(numerals("""\
+            C++17 on Debian 12 with g++ 12, Boost 1.81 and CMake 3.25 or newer, at -O3.
+            A price counts units of 1/160000: 2^8 × 5^4, exact below 2^34 (about 1.7 × 10^10).
+            Each loop makes 10,000,000 calls; loop 1 builds a string; 8 threads; bonds in 32nds.
+            It exits 0 when it agrees, 1 when it differs; a 64-bit count; the 17th digit.
+            The fault below-half-threshold-3200 and the stage 40-tsan.sh.
+            """), [])
+
+    def test_an_entry_for_one_document_applies_to_it_alone(self):
+        line = "| 32% | decimal, 2 places |\n"
+        self.assertEqual(numerals(line, "docs/methods.md"), [])
+        self.assertEqual(numerals(line, "README.md"), ["32", "2"])
+
+    def test_every_entry_has_its_reason(self):
+        for entry in prose_figures.ALLOWED:
+            self.assertTrue(entry[-1].strip(), entry)
+
+
+if __name__ == "__main__":
+    unittest.main()
