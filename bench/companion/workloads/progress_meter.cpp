@@ -23,7 +23,9 @@ void progress_meter::update(std::size_t done) {
 }
 
 void progress_meter::finish(std::size_t done) {
-  draw(done);
+  if (terminal_ || done != drawn_) {
+    draw(done);
+  }
   if (terminal_) {
     out_ << '\n';
   }
@@ -31,6 +33,7 @@ void progress_meter::finish(std::size_t done) {
 }
 
 void progress_meter::draw(std::size_t done) {
+  drawn_ = done;
   double const share = total_ == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total_);
   double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   char figures[96];

@@ -14,7 +14,8 @@ class progress_meter {
 
   // `done` of the total so far; drawn when due.
   void update(std::size_t done);
-  // The last figure, drawn whatever the time, and the bar's line ended.
+  // The last figure, drawn whatever the time unless a log already has it, and the bar's line
+  // ended.
   void finish(std::size_t done);
 
  private:
@@ -27,4 +28,5 @@ class progress_meter {
   std::chrono::milliseconds interval_;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point last_;
+  std::size_t drawn_ = static_cast<std::size_t>(-1);  // `done` as last drawn
 };
