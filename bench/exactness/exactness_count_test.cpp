@@ -53,7 +53,7 @@ technique fake(char const* name, std::function<std::optional<answer>(std::string
             price const exact = decoded(text.text());
             return wrong(text.text(), exact).value_or(answer{true, exact});
           },
-          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}};
+          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}, {}};
 }
 
 constexpr price half = price_scale / 2;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "workloads/benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
@@ -29,6 +32,8 @@
 #include "programs/threaded_rows.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
+#include "workloads/progress_meter.hpp"
+#include "workloads/tally_lines.hpp"
 #include "techniques/techniques.hpp"
 #include "workloads/text_agreement.hpp"
 #include "workloads/text_store.hpp"
@@ -74,12 +79,18 @@ void print_help() {
                "\n"
                "Options of this program:\n"
                "  --prices=FILE     time every technique on the texts of FILE, one a line, instead of\n"
-               "                    the built-in inputs (rows technique/file)\n"
+               "                    the built-in inputs (rows technique/file); a repetition parses\n"
+               "                    every text of FILE (or of the sample) in whole passes\n"
+               "  --sample=N        with --prices: read FILE in one pass keeping N of its lines, drawn\n"
+               "                    uniformly (seeded: every run draws the same ones); the check and\n"
+               "                    the rows run on those, for a file larger than memory\n"
                "  --tally_out=OUT   with --prices: also write the table of what each technique makes\n"
-               "                    of FILE's texts, printed before the run, to OUT as JSON\n"
+               "                    of FILE's texts, printed before the run, to OUT as JSON, with every\n"
+               "                    line a technique reads otherwise than the reference\n"
                "  --threads         run only the threaded rows: the tape (or FILE) parsed by 1, 2, 4,\n"
                "                    8 and all of the machine's threads at once\n"
-               "                    (technique/tape/threads:N); without it, only the one-thread rows run\n"
+               "                    (technique/tape/threads:N; Time is per round, one pass over all\n"
+               "                    the texts); without it, only the one-thread rows run\n"
                "  --pin_threads     with --threads: thread i of a row runs on the i-th processor that\n"
                "                    the process may use (pthread_setaffinity_np)\n"
                "  --latency         instead of the library's rows, time every parse on its own over the\n"
@@ -96,7 +107,8 @@ void print_help() {
 
 // Google Benchmark's counters beside the time: prices per second from the iterations, MB/s from
 // the characters of the texts parsed (without line ends). Each call of a row starts at the first
-// text and takes them in turn, wrapping around; the count is made after the timed loop has ended.
+// text and takes them in turn (in whole passes, on several texts); the count is made after the
+// timed loop has ended.
 void count_throughput(benchmark::State& state, std::vector<text_range> const& texts, std::size_t characters) {
   auto const iterations = static_cast<std::size_t>(state.iterations());
   std::size_t bytes = iterations / texts.size() * characters;
@@ -116,7 +128,8 @@ std::size_t characters_of(std::vector<text_range> const& texts) {
 }
 
 // Registers `row` on `texts` as "technique/input"; a non-empty `problem` makes it a skipped row
-// that shows why. The texts must outlive the run.
+// that shows why. On several texts a repetition is whole passes over them (run_passes), so that
+// every row parses each text as often as the others. The texts must outlive the run.
 void register_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
                   std::string problem = {}) {
   std::string const name = std::string(row.name) + '/' + input;
@@ -126,10 +139,17 @@ void register_row(technique const& row, std::string const& input, std::vector<te
       state.SkipWithError(problem.c_str());
       return;
     }
-    row.run(state, texts);
+    if (texts.size() == 1) {
+      row.run(state, texts);
+    } else {
+      row.run_passes(state, texts);
+    }
     count_throughput(state, texts, characters);
   });
 }
+
+// The rows of every technique, made anew: each thread of the start-up check has parsers of its own.
+using grammar_maker = std::function<std::vector<technique>()>;
 
 // The texts of the registered rows, kept until the run ends: the rows refer to them.
 struct kept_inputs {
@@ -219,28 +239,68 @@ void register_built_in_rows(std::vector<technique> const& rows, technique const&
   say_not_reentrant(rows, "tape", threads);
 }
 
-// Every row on the texts of the file at `path` that every row reads to the same price, after a
-// report of what each row makes of the file, also written as JSON to `tally_out` when given.
-// False, after saying why, when there is nothing to time: the file cannot be read, holds no
-// text, or no text that all rows read alike; or when the JSON cannot be written.
-bool register_file_rows(std::vector<technique> const& rows, std::string const& path,
-                        std::optional<std::string> const& tally_out, kept_inputs& kept, threaded_run const& threads) {
+// What --prices asks for: the file, a sample of it, and where the tally goes.
+struct file_run {
+  std::string path;
+  std::optional<std::size_t> sample;
+  std::optional<std::string> tally_out;
+  grammar_maker make_grammar_rows;
+};
+
+// Every row on the texts of the file (or of the sample of it) that every row reads to the same
+// price, after a report of what each row makes of them, also written as JSON to the tally file
+// when given. The check is spread over the machine's cores, with its progress on standard
+// error. False, after saying why, when there is nothing to time: the file cannot be read, holds
+// no text, or no text that all rows read alike; or when the JSON cannot be written.
+bool register_file_rows(std::vector<technique> const& rows, file_run const& run, kept_inputs& kept,
+                        threaded_run const& threads) {
+  std::string const& path = run.path;
+  std::uint64_t texts_in_file = 0;
   try {
-    kept.stores.push_back(read_price_file(path));
+    if (run.sample) {
+      price_sample sample = read_price_sample(path, *run.sample, price_sample_seed);
+      texts_in_file = sample.texts_in_file;
+      kept.stores.push_back(std::move(sample.texts));
+    } else {
+      kept.stores.push_back(read_price_file(path));
+      texts_in_file = kept.stores.back().size();
+    }
   } catch (price_file_error const& error) {
     std::cerr << "price_companion_benchmark: " << error.what() << '\n';
     return false;
   }
+  text_store& store = kept.stores.back();
+  if (texts_in_file > store.size()) {
+    std::cerr << "A sample of " << store.size() << " of the " << texts_in_file << " texts of \"" << path
+              << "\", drawn uniformly (seed " << price_sample_seed << "); the check and every row run on it.\n";
+    benchmark::AddCustomContext("prices_file_sample",
+                                std::to_string(store.size()) + " of " + std::to_string(texts_in_file) +
+                                    " texts, seed " + std::to_string(price_sample_seed));
+  }
   std::size_t const reference =
       static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
-  text_agreement agreement = tally_agreement(rows, reference, kept.stores.back().ranges());
+
+  unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
+  progress_meter meter(std::cerr, isatty(STDERR_FILENO) == 1,
+                       "texts checked against " + std::string(rows[reference].name) + " on " + std::to_string(cores) +
+                           (cores == 1 ? " core" : " cores"),
+                       store.size());
+  tally_spread spread;
+  spread.threads = cores;
+  spread.make = run.make_grammar_rows;
+  spread.progress = [&meter](std::size_t checked) { meter.update(checked); };
+  text_agreement agreement = tally_agreement(rows, reference, store.take_ranges(), spread);
+  meter.finish(agreement.texts);
+
   print_agreement(std::cerr, rows, reference, agreement);
-  if (tally_out) {
-    std::ofstream out(*tally_out, std::ios::binary);
-    write_agreement_json(out, path, rows, reference, agreement);
+  line_numbering const lines = [&store](std::size_t index) { return store.line(index); };
+  print_findings(std::cerr, path, rows, agreement, lines);
+  if (run.tally_out) {
+    std::ofstream out(*run.tally_out, std::ios::binary);
+    write_agreement_json(out, path, rows, reference, agreement, lines, texts_in_file);
     out.close();
     if (!out) {
-      std::cerr << "price_companion_benchmark: cannot write the tally to \"" << *tally_out << "\"\n";
+      std::cerr << "price_companion_benchmark: cannot write the tally to \"" << *run.tally_out << "\"\n";
       return false;
     }
   }
@@ -385,7 +445,7 @@ bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int process
 int main(int argc, char** argv) {
   // Repetitions by default, so that every row has a median and a coefficient of variation (the
   // library's "cv"); the console shows only the aggregates, a --benchmark_out file keeps every
-  // repetition for compare.py's U test. --prices=FILE, --tally_out=OUT, --threads and
+  // repetition for compare.py's U test. --prices=FILE, --sample=N, --tally_out=OUT, --threads and
   // --pin_threads are ours and taken out before the library sees the arguments, which it would
   // reject.
   std::vector<char*> arguments(argv, argv + argc);
@@ -393,14 +453,18 @@ int main(int argc, char** argv) {
   bool const pin = take_flag(arguments, "--pin_threads");
   bool const latency = take_flag(arguments, "--latency");
   std::optional<std::string> prices_file;
-  std::optional<std::string> tally_out;
+  file_run file;
   std::optional<std::string> latency_out;
   // A million parses a row at least by default, so that p99.9 stands on a thousand of them.
   std::size_t latency_parses = 1000000;
   bool has_latency_parses = false;
   try {
     prices_file = take_prices_option(arguments);
-    tally_out = take_file_option(arguments, "--tally_out");
+    file.tally_out = take_file_option(arguments, "--tally_out");
+    file.sample = take_sample_option(arguments);
+    if (file.tally_out) {
+      check_output_folder("--tally_out", *file.tally_out);
+    }
     latency_out = take_file_option(arguments, "--latency_out");
     if (std::optional<std::size_t> const parses = take_latency_parses(arguments)) {
       latency_parses = *parses;
@@ -410,8 +474,12 @@ int main(int argc, char** argv) {
     std::cerr << "price_companion_benchmark: " << error.what() << '\n';
     return 1;
   }
-  if (tally_out && !prices_file) {
+  if (file.tally_out && !prices_file) {
     std::cerr << "price_companion_benchmark: --tally_out goes with --prices\n";
+    return 1;
+  }
+  if (file.sample && !prices_file) {
+    std::cerr << "price_companion_benchmark: --sample goes with --prices\n";
     return 1;
   }
   std::string const latency_problem =
@@ -489,8 +557,12 @@ int main(int argc, char** argv) {
   kept_inputs inputs;
   if (!prices_file) {
     register_built_in_rows(rows, quick_new, inputs, threads);
-  } else if (!register_file_rows(rows, *prices_file, tally_out, inputs, threads)) {
-    return 1;
+  } else {
+    file.path = *prices_file;
+    file.make_grammar_rows = [&grammar] { return make_techniques(*grammar); };
+    if (!register_file_rows(rows, file, inputs, threads)) {
+      return 1;
+    }
   }
   std::vector<std::vector<text_range>> const& texts = inputs.texts;
 

@@ -24,6 +24,14 @@ set(cases
   "--latency --latency_parses=100000001|--latency_parses takes at most 100000000, not 100000001"
   "--latency --latency_parses=99999999999999999999999|--latency_parses needs a whole number above 0"
   "--tally_out=tally.json|--tally_out goes with --prices"
+  "--prices=prices.txt --tally_out=no/such/folder/tally.json|--tally_out: the folder \"no/such/folder\" of \"no/such/folder/tally.json\" does not exist"
+  "--prices=prices.txt --sample=0|--sample needs a count of lines above 0: --sample=N, not --sample=0"
+  "--prices=prices.txt --sample=abc|--sample needs a count of lines above 0: --sample=N, not --sample=abc"
+  "--prices=prices.txt --sample=-3|--sample needs a count of lines above 0: --sample=N, not --sample=-3"
+  "--prices=prices.txt --sample=|--sample needs a count of lines above 0: --sample=N"
+  "--prices=prices.txt --sample|--sample needs a count of lines above 0: --sample=N"
+  "--sample=10|--sample goes with --prices"
+  "--prices=no/such/prices.txt --sample=10|cannot read the prices file \"no/such/prices.txt\""
   "--pin_threads|--pin_threads goes with --threads")
 
 if(NOT PROGRAM)

@@ -258,6 +258,8 @@ void register_threaded_row(technique const& row, std::string const& input, std::
                                    auto const rounds = static_cast<std::int64_t>(state.iterations());
                                    state.SetItemsProcessed(rounds * static_cast<std::int64_t>(texts.size()));
                                    state.SetBytesProcessed(rounds * static_cast<std::int64_t>(characters));
+                                   // Beside the console's Time, which is the round's, not a price's.
+                                   state.SetLabel("Time per round of " + std::to_string(texts.size()) + " prices");
                                    state.counters["start_skew_us"] = start_skew * 1e6;
                                    state.counters["finish_spread_us"] = finish_spread * 1e6;
                                    // Processor time per price, summed over the threads: it grows

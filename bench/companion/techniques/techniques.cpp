@@ -76,6 +76,23 @@ price time_calls(benchmark::State& state, std::vector<text_range> const& texts, 
   return result;
 }
 
+// Runs `call` on every text in turn, whole passes over them, as many as the library's minimum
+// time asks: its count of iterations is a multiple of the texts', each pass a batch of
+// iterations. However slow the row, it parses every text as often as the others; a slow row
+// timed per iteration would stop in the first texts of a long input and be timed on them alone.
+// The texts are not empty.
+template <class Call>
+price time_passes(benchmark::State& state, std::vector<text_range> const& texts, Call const call) {
+  price result = 0;
+  auto const batch = static_cast<benchmark::IterationCount>(texts.size());
+  while (state.KeepRunningBatch(batch)) {
+    for (text_range const& text : texts) {
+      call_once(call, text, result);
+    }
+  }
+  return result;
+}
+
 // A pass that calls `call` on each text of a thread's share in turn; the adapter is a member of
 // the pass, not a function object called per text.
 template <class Call>
@@ -98,6 +115,9 @@ technique make_row(char const* name, Call const call, char const* not_reentrant 
           [call] { return pass_calling(call.for_thread()); }, not_reentrant,
           [call](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
             time_each_call(first, last, call, nanoseconds);
+          },
+          [call](benchmark::State& state, std::vector<text_range> const& texts) {
+            return time_passes(state, texts, call);
           }};
 }
 

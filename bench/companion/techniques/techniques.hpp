@@ -35,7 +35,9 @@ using each_call_timer = std::function<void(text_range const* first, text_range c
 
 // One technique of the comparison: its name, `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
-// on the texts in turn and returns, after the loop, the price last stored, as a pass does. Rows
+// on the texts in turn and returns, after the loop, the price last stored, as a pass does;
+// `run_passes` is the loop in whole passes over the texts, for the benchmark's inputs of many
+// texts, where `run` keeps to the count of iterations it is given (the instruction counts). Rows
 // that take a C string rely on the NUL that a text_store puts after every text.
 //
 // make_thread_pass gives a thread what the technique allows it to have: a new parser object of its
@@ -50,6 +52,7 @@ struct technique {
   std::function<thread_pass()> make_thread_pass;
   char const* not_reentrant = nullptr;
   each_call_timer time_each;
+  std::function<price(benchmark::State&, std::vector<text_range> const&)> run_passes;
 };
 
 // Every technique of the companion, in the order of its table, family by family: the

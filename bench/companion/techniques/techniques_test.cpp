@@ -449,9 +449,13 @@ TEST(Techniques, LoopAndThreadPassCallTheParserOfParse) {
       inputs.push_back({text.range(), text.range()});
     }
     std::vector<price> from_run(inputs.size(), -1);
+    std::vector<price> from_passes(inputs.size(), -1);
     for (std::size_t i = 0; i != inputs.size(); ++i) {
       benchmark::RegisterBenchmark(row.name, [&row, &inputs, &from_run, i](benchmark::State& state) {
         from_run[i] = row.run(state, inputs[i]);
+      })->Iterations(static_cast<benchmark::IterationCount>(inputs[i].size()));
+      benchmark::RegisterBenchmark(row.name, [&row, &inputs, &from_passes, i](benchmark::State& state) {
+        from_passes[i] = row.run_passes(state, inputs[i]);
       })->Iterations(static_cast<benchmark::IterationCount>(inputs[i].size()));
     }
     silent_reporter reporter;
@@ -466,6 +470,7 @@ TEST(Techniques, LoopAndThreadPassCallTheParserOfParse) {
       EXPECT_EQ(pass(&text, &text + 1), expected) << row.name << "'s pass on \"" << shown << '"';
       EXPECT_EQ(from_run[2 * t], expected) << row.name << "'s loop on \"" << shown << '"';
       EXPECT_EQ(from_run[2 * t + 1], expected) << row.name << "'s loop on \"" << shown << "\" twice";
+      EXPECT_EQ(from_passes[2 * t + 1], expected) << row.name << "'s passes on \"" << shown << "\" twice";
     }
   }
 }

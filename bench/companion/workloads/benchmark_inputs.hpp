@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,6 @@ struct benchmark_input {
 // output the standard fixes, and uses no standard distribution, whose output it does not.
 std::vector<benchmark_input> make_benchmark_inputs();
 
-// How many texts the mix holds. A row's timing loop takes them in turn and, after the last,
-// starts again at the first (each_iteration in techniques.cpp).
+// How many texts the mix holds. A row's timing loop takes them in turn, in whole passes
+// (time_passes in techniques.cpp).
 constexpr std::size_t mix_size = 4096;

@@ -1,12 +1,17 @@
 #include "workloads/price_file.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -18,25 +23,76 @@ std::string cannot_read(std::string const& path, int error) {
   return "cannot read the prices file \"" + path + "\": " + std::strerror(error);
 }
 
-// Adds `line`, without its CR if the LF that ended it followed one, unless nothing is left.
-void add_line(text_store& texts, std::string_view line, bool ended_by_lf) {
+// `line` without the CR before the LF that ended it, if there is one.
+std::string_view without_cr(std::string_view line, bool ended_by_lf) {
   if (ended_by_lf && !line.empty() && line.back() == '\r') {
     line.remove_suffix(1);
   }
-  if (!line.empty()) {
-    texts.add(line);
+  return line;
+}
+
+// Calls `text(line, number)` for every line of `file` that holds a text, read in blocks of
+// `block_size` bytes; a line that runs past a block's end waits in `pending` for the rest.
+template <class OnText>
+void read_texts(std::FILE* file, std::string const& path, std::size_t block_size, OnText const& text) {
+  std::string block(block_size != 0 ? block_size : 1, '\0');
+  std::string pending;
+  std::uint64_t number = 0;
+  auto const line = [&](std::string_view bytes, bool ended_by_lf) {
+    ++number;
+    bytes = without_cr(bytes, ended_by_lf);
+    if (!bytes.empty()) {
+      text(bytes, number);
+    }
+  };
+  errno = 0;
+  for (;;) {
+    std::size_t const got = std::fread(block.data(), 1, block.size(), file);
+    std::string_view rest(block.data(), got);
+    for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
+      if (pending.empty()) {
+        line(rest.substr(0, lf), true);
+      } else {
+        pending.append(rest.substr(0, lf));
+        line(pending, true);
+        pending.clear();
+      }
+      rest.remove_prefix(lf + 1);
+    }
+    pending.append(rest);
+    if (got < block.size()) {
+      break;
+    }
   }
+  if (std::ferror(file)) {
+    throw price_file_error(cannot_read(path, errno != 0 ? errno : EIO));
+  }
+  line(pending, false);
+}
+
+void throw_if_empty(std::string const& path, std::size_t texts) {
+  if (texts == 0) {
+    throw price_file_error("the prices file \"" + path +
+                           "\" holds no text: it is empty, or every line of it is");
+  }
+}
+
+using open_file = std::unique_ptr<std::FILE, file_closer>;
+
+// Binary, so that a CR reaches us on every platform and is taken off only before an LF.
+open_file open_prices(std::string const& path) {
+  errno = 0;
+  open_file file(std::fopen(path.c_str(), "rb"));
+  if (!file) {
+    throw price_file_error(cannot_read(path, errno != 0 ? errno : ENOENT));
+  }
+  return file;
 }
 
 }  // namespace
 
 text_store read_price_file(std::string const& path) {
-  // Binary, so that a CR reaches us on every platform and is taken off only before an LF.
-  errno = 0;
-  std::unique_ptr<std::FILE, file_closer> const file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    throw price_file_error(cannot_read(path, errno != 0 ? errno : ENOENT));
-  }
+  open_file const file = open_prices(path);
   std::error_code size_error;
   auto const size = std::filesystem::file_size(path, size_error);
   return read_price_lines(file.get(), path, price_file_block_size,
@@ -51,48 +107,61 @@ text_store read_price_lines(std::FILE* file, std::string const& path, std::size_
   if (size_hint != 0) {
     texts.reserve(0, size_hint + 1);
   }
-
-  // Read in blocks; a line that runs past a block's end waits in `pending` for the rest.
-  std::string block(block_size != 0 ? block_size : 1, '\0');
-  std::string pending;
-  errno = 0;
-  for (;;) {
-    std::size_t const got = std::fread(block.data(), 1, block.size(), file);
-    std::string_view rest(block.data(), got);
-    for (std::size_t lf = rest.find('\n'); lf != std::string_view::npos; lf = rest.find('\n')) {
-      if (pending.empty()) {
-        add_line(texts, rest.substr(0, lf), true);
-      } else {
-        pending.append(rest.substr(0, lf));
-        add_line(texts, pending, true);
-        pending.clear();
-      }
-      rest.remove_prefix(lf + 1);
-    }
-    pending.append(rest);
-    if (got < block.size()) {
-      break;
-    }
-  }
-  if (std::ferror(file)) {
-    throw price_file_error(cannot_read(path, errno != 0 ? errno : EIO));
-  }
-  add_line(texts, pending, false);
-  if (texts.size() == 0) {
-    throw price_file_error("the prices file \"" + path +
-                           "\" holds no text: it is empty, or every line of it is");
-  }
+  read_texts(file, path, block_size,
+             [&](std::string_view text, std::uint64_t number) { texts.add(text, number); });
+  throw_if_empty(path, texts.size());
+  texts.shrink_to_fit();
   return texts;
 }
 
-std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::string_view option) {
+price_sample read_price_sample(std::string const& path, std::size_t count, std::uint64_t seed) {
+  open_file const file = open_prices(path);
+  // Algorithm R: the first `count` texts fill the reservoir; the n-th after them replaces a
+  // random one with probability count / n, so that every text is kept with the same chance.
+  std::vector<std::pair<std::uint64_t, std::string>> kept;
+  kept.reserve(std::min<std::size_t>(count, std::size_t{1} << 20));
+  std::mt19937_64 random(seed);
+  std::uint64_t seen = 0;
+  read_texts(file.get(), path, price_file_block_size, [&](std::string_view text, std::uint64_t number) {
+    std::uint64_t const line = number;
+    ++seen;
+    if (kept.size() < count) {
+      kept.emplace_back(line, text);
+      return;
+    }
+    std::uint64_t const slot = std::uniform_int_distribution<std::uint64_t>(0, seen - 1)(random);
+    if (slot < count) {
+      kept[static_cast<std::size_t>(slot)].first = line;
+      kept[static_cast<std::size_t>(slot)].second.assign(text);
+    }
+  });
+  throw_if_empty(path, kept.size());
+  std::sort(kept.begin(), kept.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
+  price_sample sample;
+  std::size_t characters = 0;
+  for (auto const& text : kept) {
+    characters += text.second.size();
+  }
+  sample.texts.reserve(kept.size(), characters);
+  for (auto const& text : kept) {
+    sample.texts.add(text.second, text.first);
+  }
+  sample.texts_in_file = seen;
+  return sample;
+}
+
+namespace {
+
+// `OPTION=VALUE` taken out of `arguments`; `needs` says what an empty one lacks ("a file: ...").
+std::optional<std::string> take_option(std::vector<char*>& arguments, std::string_view option,
+                                       std::string const& needs) {
   std::string const with_equals = std::string(option) + '=';
   std::optional<std::string> file;
   auto kept = arguments.begin();
   for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
     std::string_view const text(*argument);
     if (text == option || text == with_equals) {
-      throw price_file_error(std::string(option) + " needs a file: " + with_equals + "FILE");
+      throw price_file_error(std::string(option) + " needs " + needs);
     }
     if (argument != arguments.begin() && text.substr(0, with_equals.size()) == with_equals) {
       file = std::string(text.substr(with_equals.size()));
@@ -104,6 +173,36 @@ std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::
   return file;
 }
 
+}  // namespace
+
+std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::string_view option) {
+  return take_option(arguments, option, "a file: " + std::string(option) + "=FILE");
+}
+
 std::optional<std::string> take_prices_option(std::vector<char*>& arguments) {
   return take_file_option(arguments, "--prices");
+}
+
+std::optional<std::size_t> take_sample_option(std::vector<char*>& arguments) {
+  std::string const needs = "a count of lines above 0: --sample=N";
+  std::optional<std::string> const text = take_option(arguments, "--sample", needs);
+  if (!text) {
+    return std::nullopt;
+  }
+  std::size_t count = 0;
+  char const* const end = text->data() + text->size();
+  auto const [stop, error] = std::from_chars(text->data(), end, count);
+  if (error != std::errc() || stop != end || count == 0) {
+    throw price_file_error("--sample needs " + needs + ", not --sample=" + *text);
+  }
+  return count;
+}
+
+void check_output_folder(std::string_view option, std::string const& path) {
+  std::filesystem::path const folder = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    throw price_file_error(std::string(option) + ": the folder \"" + folder.string() + "\" of \"" + path +
+                           "\" does not exist");
+  }
 }

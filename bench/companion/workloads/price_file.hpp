@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
@@ -17,9 +18,22 @@ class price_file_error : public std::runtime_error {
 };
 
 // The texts of a file, one a line, each without its line end (LF or CRLF; a last line may have
-// none). Empty lines are skipped; any other line is a text, whatever it holds. Throws
-// price_file_error when the file cannot be opened or read, or holds no text.
+// none), with the number of its line (from 1). Empty lines are skipped; any other line is a
+// text, whatever it holds. Throws price_file_error when the file cannot be opened or read, or
+// holds no text.
 text_store read_price_file(std::string const& path);
+
+// A sample of a file's texts: `count` of them drawn uniformly from all of it in one pass
+// (reservoir sampling, seeded with `seed`), kept in the file's order with their line numbers, so
+// that a file larger than memory costs the sample only. The whole file when it holds no more.
+struct price_sample {
+  text_store texts;
+  std::uint64_t texts_in_file = 0;  // how many texts the sample was drawn from
+};
+price_sample read_price_sample(std::string const& path, std::size_t count, std::uint64_t seed);
+
+// The seed of the sample the benchmark draws: every run, and every row of a run, times one sample.
+constexpr std::uint64_t price_sample_seed = 20240601;
 
 // The bytes read_price_file reads at a time; a line may run across any number of blocks.
 constexpr std::size_t price_file_block_size = std::size_t{1} << 16;
@@ -38,3 +52,11 @@ std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::
 
 // take_file_option for `--prices`.
 std::optional<std::string> take_prices_option(std::vector<char*>& arguments);
+
+// Takes `--sample=N` out of `arguments` and returns N, or nothing when the option is absent.
+// Throws price_file_error for a count that is not a whole number above 0. The last one counts.
+std::optional<std::size_t> take_sample_option(std::vector<char*>& arguments);
+
+// Throws price_file_error, naming `option` and `path`, when a file cannot be made at `path`
+// because the folder it is to go into does not exist, so that a run does not fail at its end.
+void check_output_folder(std::string_view option, std::string const& path);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -70,6 +71,40 @@ TEST_F(PriceFileTest, ReadsOneTextALineWithoutItsLineEnd) {
   }
 }
 
+// Blank lines count as lines: the number is the one an editor shows.
+TEST_F(PriceFileTest, NumbersEachTextByItsLine) {
+  text_store const store = read_price_file(write_file("\n42\r\n\r\n43\n\n44"));
+  EXPECT_EQ((std::vector<std::uint64_t>{store.line(0), store.line(1), store.line(2)}),
+            (std::vector<std::uint64_t>{2, 4, 6}));
+  text_store const without(std::vector<std::string>{"1", "2"});
+  EXPECT_EQ(without.line(1), 2u);
+}
+
+// A sample is drawn from the whole file, the same one every time, in the file's order.
+TEST_F(PriceFileTest, ASampleIsDrawnAcrossTheWholeFile) {
+  std::string bytes;
+  for (int i = 1; i <= 20000; ++i) {
+    bytes += std::to_string(i) + "\n";
+  }
+  std::string const path = write_file(bytes);
+  price_sample const sample = read_price_sample(path, 1000, price_sample_seed);
+  EXPECT_EQ(sample.texts_in_file, 20000u);
+  ASSERT_EQ(sample.texts.size(), 1000u);
+  std::vector<std::string> const texts = texts_of(sample.texts);
+  std::size_t second_half = 0;
+  for (std::size_t i = 0; i != texts.size(); ++i) {
+    EXPECT_EQ(texts[i], std::to_string(sample.texts.line(i)));
+    EXPECT_TRUE(i == 0 || sample.texts.line(i - 1) < sample.texts.line(i));
+    second_half += sample.texts.line(i) > 10000;
+  }
+  // Uniform: about half from each half of the file (500, with a standard deviation of 16).
+  EXPECT_GT(second_half, 400u);
+  EXPECT_LT(second_half, 600u);
+  EXPECT_EQ(texts_of(read_price_sample(path, 1000, price_sample_seed).texts), texts);
+  EXPECT_EQ(read_price_sample(path, 20000, price_sample_seed).texts.size(), 20000u);
+  EXPECT_EQ(read_price_sample(path, 50000, price_sample_seed).texts.size(), 20000u);
+}
+
 TEST_F(PriceFileTest, AFileWithoutTextIsAnErrorThatNamesIt) {
   for (char const* bytes : {"", "\n", "\r\n\n\r\n"}) {
     std::string const path = write_file(bytes);
@@ -126,6 +161,51 @@ TEST(PricesOptionTest, TakesTheFileOutOfTheArguments) {
     EXPECT_EQ(take_prices_option(arguments), test.file) << test.arguments.back();
     EXPECT_EQ(std::vector<std::string>(arguments.begin(), arguments.end()), test.left)
         << test.arguments.back();
+  }
+}
+
+struct sample_case {
+  char const* argument;
+  std::optional<std::size_t> count;  // nothing: an error
+};
+
+sample_case const sample_cases[] = {
+    {"--sample=1", 1},        {"--sample=5000000", 5000000}, {"--sample=0", std::nullopt},
+    {"--sample=abc", std::nullopt}, {"--sample=12x", std::nullopt}, {"--sample=-3", std::nullopt},
+    {"--sample=", std::nullopt},    {"--sample", std::nullopt},
+    {"--sample=99999999999999999999999", std::nullopt},
+};
+
+TEST(PricesOptionTest, TakesASampleCountAboveZero) {
+  for (sample_case const& test : sample_cases) {
+    std::vector<std::string> texts{"program", test.argument};
+    std::vector<char*> arguments = pointers_to(texts);
+    if (test.count) {
+      EXPECT_EQ(take_sample_option(arguments), test.count) << test.argument;
+      EXPECT_EQ(arguments.size(), 1u) << test.argument;
+    } else {
+      try {
+        take_sample_option(arguments);
+        ADD_FAILURE() << "no error for " << test.argument;
+      } catch (price_file_error const& error) {
+        EXPECT_NE(std::string(error.what()).find("--sample needs a count of lines above 0"), std::string::npos)
+            << error.what();
+      }
+    }
+  }
+}
+
+// An output file whose folder does not exist is refused before the work, not after it.
+TEST(PricesOptionTest, AnOutputFolderMustExist) {
+  EXPECT_NO_THROW(check_output_folder("--tally_out", "tally.json"));
+  EXPECT_NO_THROW(check_output_folder("--tally_out", testing::TempDir() + "tally.json"));
+  std::string const missing = testing::TempDir() + "no_such_folder/tally.json";
+  try {
+    check_output_folder("--tally_out", missing);
+    ADD_FAILURE() << "no error for " << missing;
+  } catch (price_file_error const& error) {
+    EXPECT_NE(std::string(error.what()).find("--tally_out"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("does not exist"), std::string::npos) << error.what();
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <typeinfo>
@@ -18,6 +20,7 @@ struct reading {
   answer result;                               // no price when it threw
   bool threw = false;
   std::type_info const* exception = nullptr;  // what it threw, when a std::exception
+  std::string message;                        // and its what()
 };
 
 reading read_text(technique const& row, text_range const& text);
@@ -52,29 +55,66 @@ struct technique_tally {
   std::size_t differing = 0;  // texts it and the reference read to different prices
 };
 
+// One text that a technique does not read as the reference does.
+enum class finding_kind : std::uint8_t {
+  refused,   // the reference reads a price, the technique none
+  differs,   // both read a price, not the same
+  accepted,  // the technique reads a price, the reference none
+  threw,     // the technique threw (counted as no price)
+};
+
+struct tally_finding {
+  std::size_t text;  // the index of the text among those checked
+  text_range range;
+  std::size_t technique;
+  finding_kind kind;
+  price value = 0;      // the technique's price (differs, accepted)
+  price reference = 0;  // the reference's price (differs)
+  std::string thrown;   // what it threw (threw)
+};
+
 // What every technique makes of a user's texts.
 struct text_agreement {
   std::size_t texts = 0;                 // how many were checked
   std::vector<technique_tally> tallies;  // one per technique, in their order
   std::vector<text_range> common;        // those every technique reads to one price, in order
+  std::vector<tally_finding> findings;   // by text, then technique
+  std::vector<std::size_t> rounded;      // the texts the reference reads that are finer than a unit
+};
+
+// How the tally is spread: `threads` threads (0 or 1: the calling thread alone), each but the
+// first with the techniques that `make` gives it (parsers of its own); a technique that is not
+// reentrant is called by one thread at a time. `progress`, when given, is called now and then
+// on the calling thread with the count of texts checked so far.
+struct tally_spread {
+  unsigned threads = 1;
+  std::function<std::vector<technique>()> make;
+  std::function<void(std::size_t checked)> progress;
 };
 
 // Calls every technique's parse once on every text, `reference` (an index into `techniques`)
 // among them. The texts are taken by value and filtered in place into `common`, so that a file
-// of ten million texts costs one vector of ranges, not two.
+// of ten million texts costs one vector of ranges, not two. The result does not depend on the
+// spread.
 text_agreement tally_agreement(std::vector<technique> const& techniques, std::size_t reference,
-                               std::vector<text_range> texts);
+                               std::vector<text_range> texts, tally_spread const& spread = {});
 
 // A table of the tallies, one technique a line, and how many texts are left to time.
 void print_agreement(std::ostream& out, std::vector<technique> const& techniques, std::size_t reference,
                      text_agreement const& agreement);
 
+// The line number of a checked text, by its index among them.
+using line_numbering = std::function<std::uint64_t(std::size_t index)>;
+
 // The tallies as JSON, for the scripts and documents that report on a prices file: the file's
 // path as given, the count of texts, the reference, each technique's tally in order and the count
-// every technique reads alike; two-space indented, ending in a newline. Text that is not UTF-8
-// is written as U+FFFD.
+// every technique reads alike; then every finding with its line (from `lines`; without it, the
+// text's position from 1) and the lines of the rounded texts, and, when
+// `texts_in_file` exceeds the count checked, how many texts the sample was drawn from;
+// two-space indented, ending in a newline. Text that is not UTF-8 is written as U+FFFD.
 void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement);
+                          std::size_t reference, text_agreement const& agreement,
+                          line_numbering const& lines = {}, std::uint64_t texts_in_file = 0);
 
 // `text` as a JSON string, quotes included.
 std::string json_string(std::string const& text);

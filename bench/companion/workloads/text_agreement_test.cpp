@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "price/expression/price_grammar.hpp"
+#include "workloads/tally_lines.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::vector<std::string> texts_of(std::vector<text_range> const& ranges) {
 template <class Odd>
 technique fake(char const* name, Odd odd) {
   return {name, [odd](text_range const& text) { return odd(text.text()); },
-          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}};
+          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}, {}};
 }
 
 answer digit(std::string_view text) {
@@ -125,7 +126,8 @@ TEST(AgreementCheckTest, NamesTheFirstTextARowDoesNotReadToTheReferencesPrice) {
   EXPECT_EQ(with_x.first_disagreement(reference), with_x.first_disagreement(fake("same", digit)));
 }
 
-// The JSON of a tally: keys in their order, two-space indented, the path and names escaped.
+// The JSON of a tally: keys in their order, two-space indented, the path and names escaped, a
+// finding and a rounded text at the line numbers of their texts.
 TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
   std::vector<technique> const techniques{fake("reference", digit), fake("say \"hi\"\\", digit)};
   text_store const store(std::vector<std::string>{"1", "2", "x"});
@@ -133,9 +135,12 @@ TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
   agreement.texts = 10;
   agreement.tallies = {{7, 0, 0}, {6, 2, 1}};
   agreement.common = store.ranges();
+  agreement.findings.push_back({1, store.ranges()[1], 1, finding_kind::differs, 5, 3, {}});
+  agreement.rounded = {0};
 
   std::ostringstream out;
-  write_agreement_json(out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement);
+  write_agreement_json(out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement,
+                       [](std::size_t i) { return std::vector<std::uint64_t>{4, 9, 12}[i]; }, 10);
 
   EXPECT_EQ(out.str(),
             "{\n"
@@ -156,7 +161,13 @@ TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
             "      \"threw\": 2\n"
             "    }\n"
             "  ],\n"
-            "  \"common\": 3\n"
+            "  \"common\": 3,\n"
+            "  \"findings\": [\n"
+            "    {\"line\": 9, \"technique\": \"say \\\"hi\\\"\\\\\", \"kind\": \"differs\", \"text\": \"2\", "
+            "\"price\": 5, \"reference_price\": 3, \"says\": \"reads 5, the reference 3\"}\n"
+            "  ],\n"
+            "  \"rounded\": 1,\n"
+            "  \"rounded_lines\": [4]\n"
             "}\n");
 }
 
@@ -185,3 +196,93 @@ TEST(AgreementJsonTest, EscapesEveryStringToValidJson) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<technique> findings_techniques() {
+  return {
+      fake("reference",
+           [](std::string_view t) { return t == "n" ? answer{} : t.substr(0, 2) == "0." ? answer{true, 0} : digit(t); }),
+      fake("rejects_7", [](std::string_view t) { return t == "7" ? answer{} : digit(t); }),
+      fake("throws_on_3", [](std::string_view t) { return t == "3" ? throw std::runtime_error("on 3") : digit(t); }),
+      fake("reads_5_as_6", [](std::string_view t) { return t == "5" ? answer{true, 6} : digit(t); }),
+      fake("reads_n_as_0", [](std::string_view t) { return t == "n" ? answer{true, 0} : digit(t); }),
+  };
+}
+
+std::vector<std::string> said(text_agreement const& agreement, std::vector<technique> const& techniques) {
+  std::vector<std::string> lines;
+  for (tally_finding const& finding : agreement.findings) {
+    lines.push_back(std::to_string(finding.text) + ' ' + techniques[finding.technique].name + ": " +
+                    finding_words(finding) + ": " + shown_text(finding.range.text()));
+  }
+  return lines;
+}
+
+}  // namespace
+
+// Each kind of finding names its text and technique, in the order of the texts.
+TEST(TextAgreementTest, NamesEveryTextATechniqueReadsOtherwise) {
+  std::vector<technique> const techniques = findings_techniques();
+  text_store const store(std::vector<std::string>{"1", "7", "3", "5", "n"});
+  text_agreement const agreement = tally_agreement(techniques, 0, store.ranges());
+  EXPECT_EQ(said(agreement, techniques), (std::vector<std::string>{
+                                             "1 rejects_7: refused: \"7\"",
+                                             "2 throws_on_3: threw \"on 3\": \"3\"",
+                                             "3 reads_5_as_6: reads 6, the reference 5: \"5\"",
+                                             "4 reads_n_as_0: reads 0, the reference none: \"n\"",
+                                         }));
+}
+
+// Spread over threads, chunk by chunk, the tally is the one of a single thread: the same counts,
+// findings and rounded texts in the same order, and the common texts in the file's order.
+TEST(TextAgreementTest, ASpreadTallyIsTheTallyOfOneThread) {
+  std::vector<std::string> texts;
+  for (int i = 0; i != 30000; ++i) {
+    texts.push_back(i % 7 == 0 ? "n" : i % 11 == 0 ? "0.00001" : std::string(1, static_cast<char>('0' + i % 10)));
+  }
+  // Two of them may run on one thread at a time only: each is checked by a thread of its own.
+  auto const make = [] {
+    std::vector<technique> made = findings_techniques();
+    made[2].not_reentrant = "static state";
+    made[4].not_reentrant = "static state";
+    return made;
+  };
+  std::vector<technique> const techniques = make();
+  text_store const store(texts);
+  text_agreement const alone = tally_agreement(techniques, 0, store.ranges());
+  std::size_t seen = 0;
+  tally_spread spread{4, make, [&seen](std::size_t checked) { seen = checked; }};
+  text_agreement const spread_out = tally_agreement(techniques, 0, store.ranges(), spread);
+
+  EXPECT_EQ(seen, texts.size());
+  EXPECT_EQ(said(spread_out, techniques), said(alone, techniques));
+  EXPECT_EQ(texts_of(spread_out.common), texts_of(alone.common));
+  EXPECT_EQ(spread_out.rounded, alone.rounded);
+  EXPECT_FALSE(alone.rounded.empty());
+  EXPECT_FALSE(alone.findings.empty());
+  for (std::size_t i = 0; i != techniques.size(); ++i) {
+    EXPECT_EQ(spread_out.tallies[i].accepted, alone.tallies[i].accepted) << techniques[i].name;
+    EXPECT_EQ(spread_out.tallies[i].threw, alone.tallies[i].threw) << techniques[i].name;
+    EXPECT_EQ(spread_out.tallies[i].differing, alone.tallies[i].differing) << techniques[i].name;
+  }
+}
+
+// The console's lines: `path:LINE: technique: what: text`, the first few of each kind, then how
+// many more; a text escaped and cut short.
+TEST(TallyLinesTest, PrintsTheFirstFindingsOfEachKindCompilerStyle) {
+  std::vector<technique> const techniques = findings_techniques();
+  text_store const store(std::vector<std::string>{"7", "7", "7", "x", "5"});
+  text_agreement const agreement = tally_agreement(techniques, 0, store.ranges());
+  std::ostringstream out;
+  print_findings(out, "day.txt", techniques, agreement,
+                 [](std::size_t i) { return std::vector<std::uint64_t>{3, 8, 9, 10, 12}[i]; }, 2);
+  EXPECT_EQ(out.str(),
+            "day.txt:3: rejects_7: refused: \"7\"\n"
+            "day.txt:8: rejects_7: refused: \"7\"\n"
+            "day.txt: rejects_7: 1 more like these\n"
+            "day.txt:12: reads_5_as_6: reads 6, the reference 5: \"5\"\n");
+
+  EXPECT_EQ(shown_text(std::string("1\0\"\\\t\xff", 6)), "\"1\\x00\\\"\\\\\\t\\xff\"");
+  EXPECT_EQ(shown_text(std::string(45, '9')), "\"" + std::string(40, '9') + "\" and 5 characters more");
+}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One text to parse: [first, last), followed in memory by a NUL, so that the entries that read a
@@ -23,17 +24,32 @@ class text_store {
   text_store() = default;
   explicit text_store(std::vector<std::string> const& texts);
 
-  // Texts are added before ranges() is first called; adding moves the buffer.
+  // Texts are added before ranges() is first called; adding moves the buffer. A text read from a
+  // file may carry the number of its line there; a store's texts all do or none do.
   void add(std::string_view text);
+  void add(std::string_view text, std::uint64_t line);
   void reserve(std::size_t texts, std::size_t characters);
+  // Gives back what the lengths' vector holds beyond their count, once every text is added: for
+  // a file of unknown count it grew by doubling.
+  void shrink_to_fit();
 
   std::size_t size() const { return lengths_.size(); }
   std::size_t characters() const { return buffer_.size() - lengths_.size(); }
 
   // One range per text, in the order added; valid while the store lives and is not added to.
   std::vector<text_range> ranges() const;
+  // The ranges, once: the store then forgets the texts' lengths (a quarter of the ranges' size),
+  // keeping their characters and line numbers; ranges() is not to be called again.
+  std::vector<text_range> take_ranges();
+
+  // The line number of the text at `index`: as added, or index + 1 for a text added without one.
+  std::uint64_t line(std::size_t index) const;
 
  private:
   std::string buffer_;
   std::vector<std::uint32_t> lengths_;
+  // The line numbers as the places where they stop following the texts' order (a blank line
+  // skipped): the first text after each and its line's distance from its index. A file's few
+  // blank lines cost a few entries, not 4 bytes a text.
+  std::vector<std::pair<std::size_t, std::uint64_t>> line_jumps_;
 };
