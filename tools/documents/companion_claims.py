@@ -243,23 +243,25 @@ def threads_claims(run):
     boost = growth("boost_regex")
     boost_rates = rates["boost_regex"]
     past_a_few = [boost_rates[n] / boost_rates[4] for n in boost_rates if n > 4]
-    within_a_third = W.within("within about a third", [abs(g - 1) for t in others for g in growth(t)])
+    below_twice = W.within("below twice", [g for t in others for g in growth(t)])
+    within_a_fifth = [t for t in others if max(abs(g - 1) for g in growth(t)) <= 0.2]
     return [
         ("every technique that may be called from several threads gains with every thread added up to 8 threads, "
-         "at from about half of linear to all of it in the committed run, except Boost.Regex, which stops gaining "
-         "after a few threads",
+         "at from a little under half of linear to all of it in the committed run, except Boost.Regex, which falls "
+         "to a third of linear by 8 threads",
          all(gains(t) for t in others)
-         and W.within("from about half of linear to all of it",
+         and W.within("from a little under half of linear to all of it",
                       [threads_table.efficiency(rates[t], n) for t in others for n in up_to_8[1:] if n in rates[t]])
-         and W.within("stops gaining", past_a_few)),
+         and W.words("a third").holds(threads_table.efficiency(boost_rates, 8))),
         (FINDINGS, "Its processor time per price grows with every thread added, to more than twice its one-thread "
          "figure at 8 threads in the committed run",
          all(a < b for a, b in zip(boost, boost[1:])) and W.words("more than twice").holds(boost[-1])),
-        (FINDINGS, "its rate stops growing after a few threads", W.within("stops gaining", past_a_few)),
-        (FINDINGS, "for the other techniques the processor time stays within about a third of the one-thread "
-         "figure up to 8 threads, most of them within a fifth",
-         within_a_third and sum(max(abs(g - 1) for g in growth(t)) <= 0.2 for t in others) > len(others) / 2),
+        (FINDINGS, "its rate gains less than half again from 4 threads on",
+         W.within("less than half again", past_a_few)),
+        (FINDINGS, "for the other techniques the processor time per price stays below twice the one-thread figure up "
+         "to 8 threads, within a fifth of it for about a third of them",
+         below_twice and W.words("about a third").holds(len(within_a_fifth) / len(others))),
         (FINDINGS, "Every other technique that may be called from several threads gains with every thread added up "
-         "to 8 threads, its processor time per price within about a third of its one-thread figure",
-         all(gains(t) for t in others) and within_a_third),
+         "to 8 threads, its processor time per price below twice its one-thread figure",
+         all(gains(t) for t in others) and below_twice),
     ]
