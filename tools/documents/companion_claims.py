@@ -55,12 +55,12 @@ def companion_claims(results, toolchains):
         ("the hand-written parser is the limit on every input",
          all(get(REFERENCE, n, key) < get(t, n, key) for t in results.techniques if t != REFERENCE
              for n in timed for key in ("median", "instructions"))),
-        ("A hand-written split with `std::from_chars` or fast_float ... takes two to two and a half times its "
-         "time on the mix", W.within("two to two and a half times", [r for t in splits for r in ratios(t, REFERENCE, ["mix"])])),
+        ("A hand-written split with `std::from_chars` or fast_float ... takes about two and a half times its "
+         "time on the mix", W.within("about two and a half times", [r for t in splits for r in ratios(t, REFERENCE, ["mix"])])),
         ("a tenth to two thirds more on whole and mixed numbers",
          W.within("a tenth to two thirds more", [r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed)])),
-        ("and two and a half times or more on decimals",
-         W.within("two and a half times or more", [r for t in splits for r in ratios(t, REFERENCE, decimals)])),
+        ("and more than twice its time on decimals",
+         W.within("more than twice", [r for t in splits for r in ratios(t, REFERENCE, decimals)])),
         ("The hand-written parser gains most on short decimals",
          max(split_gain, key=split_gain.get) in ("sample", "negative_decimal")),
         ("fast_float takes a tenth or so fewer instructions than libstdc++'s `from_chars` on the decimals",
@@ -85,11 +85,27 @@ def companion_claims(results, toolchains):
                                      for q in ("parse_spirit_quick", "parse_spirit_quick_new") for n in timed])),
         ("X3 inline is faster than Qi inline on `42.5` and on the mix",
          all(get("spirit_x3", n) < 0.92 * get("parse_spirit_quick_new", n) for n in ("sample", "mix"))),
-        ("and within a few per cent of it on whole and mixed numbers and the long decimal",
-         W.within("within a few per cent", ratios("spirit_x3", "parse_spirit_quick_new", ["whole", "whole_fraction", "long_decimal"]))),
-        ("on the negative decimal the committed run has X3 slower, in a cell whose cv is over 20%",
-         get("spirit_x3", "negative_decimal") > get("parse_spirit_quick_new", "negative_decimal")
-         and get("spirit_x3", "negative_decimal", "cv") > 0.2),
+        ("and no slower on any other input",
+         W.within("no slower", ratios("spirit_x3", "parse_spirit_quick_new", [n for n in timed if n not in ("sample", "mix")]))),
+        ("Boost.Parser, Spirit's successor in Boost, written inline takes over five times the inline Qi expression's "
+         "time on every input",
+         W.within("over five times", ratios("boost_parser", "parse_spirit_quick_new", timed))),
+        ("and as named rules from one and a half to five times the Qi grammar's, running more instructions than Qi in "
+         "both forms, with no allocation",
+         W.within("from one and a half to five times", ratios("boost_parser_rules", "parse_spirit_grammar", timed))
+         and all(get(p, n, "instructions") > get(q, n, "instructions") for p, q in
+                 (("boost_parser", "parse_spirit_quick_new"), ("boost_parser_rules", "parse_spirit_grammar")) for n in timed)
+         and all(get(p, n, "allocations") == 0 for p in ("boost_parser", "boost_parser_rules") for n in timed)),
+        ("PEGTL stands beside X3: it runs from about a tenth fewer to under half as many again instructions as X3, and on "
+         "the tape it takes about X3's time",
+         W.within("from about a tenth fewer to under half as many again", ratios("pegtl", "spirit_x3", timed, "instructions"))
+         and W.within("about as many", ratios("pegtl", "spirit_x3", ["tape"]))),
+        ("CTRE, which compiles its pattern with the program, is not the fastest engine: PCRE2's JIT takes well under half "
+         "of its time on every input",
+         W.within("well under half", ratios("pcre2_jit", "ctre", timed))),
+        ("although CTRE runs fewer instructions than every other engine but PCRE2",
+         all(get("ctre", n, "instructions") < get(t, n, "instructions") for t in regex if t not in ("ctre", "pcre2_jit")
+             for n in timed)),
         ("PCRE2 with its JIT is by far the fastest engine, several times the hand-written parser on the mix",
          W.within("several times", ratios("pcre2_jit", REFERENCE, ["mix"]))),
         ("PCRE2 with its JIT is by far the fastest engine ... with no allocation",
@@ -127,15 +143,23 @@ def companion_claims(results, toolchains):
          max(rate("lexical_cast_range", SINGLE_INPUTS)) < sorted(plain_single)[len(plain_single) // 2]),
         (FINDINGS, "PCRE2's JIT code runs about as fast per instruction as the plain parsers",
          all(min(plain_single) <= r <= max(plain_single) for r in rate("pcre2_jit", SINGLE_INPUTS))),
-        (FINDINGS, "PCRE2's JIT code runs about as fast per instruction as the plain parsers, and Boost.Regex slowest of all",
-         max(rate("boost_regex", SINGLE_INPUTS)) < min(r for t in results.techniques if t != "boost_regex"
+        (FINDINGS, "PCRE2's JIT code runs about as fast per instruction as the plain parsers, and Boost.Regex slowest of all "
+         "but CTRE and Boost.Parser",
+         max(rate("boost_regex", SINGLE_INPUTS)) < min(r for t in results.techniques
+                                                      if t not in ("boost_regex", "ctre", "boost_parser")
                                                       for r in rate(t, SINGLE_INPUTS))),
-        (FINDINGS, "Boost.Regex slowest of all, so that it takes fewer instructions than `std::regex` on every input and yet more time on most of them",
+        (FINDINGS, "CTRE runs fewer instructions a nanosecond than every other row on every input",
+         all(rate("ctre", [n])[0] < min(rate(t, [n])[0] for t in results.techniques if t != "ctre") for n in timed)),
+        (FINDINGS, "it runs fewer instructions than every other engine but PCRE2's JIT, and yet takes three times its time or more",
+         all(get("ctre", n, "instructions") < get(t, n, "instructions") for t in regex if t not in ("ctre", "pcre2_jit")
+             for n in timed)
+         and W.within("three times or more", ratios("ctre", "pcre2_jit", timed))),
+        (FINDINGS, "Boost.Regex slowest of all but CTRE and Boost.Parser, so that it takes fewer instructions than `std::regex` on every input and yet more time on most of them",
          all(get("boost_regex", n, "instructions") < get("std_regex", n, "instructions") for n in timed)
          and sum(get("boost_regex", n) > get("std_regex", n) for n in timed) > len(timed) / 2),
         (FINDINGS, "The mix costs more than the average of the single inputs, for the hand-written parser and for inline Qi "
-         "about a third more",
-         W.within("about a third more", [mix_over_single(REFERENCE), mix_over_single("parse_spirit_quick_new")])),
+         "about a quarter to a third more",
+         W.within("about a quarter to a third more", [mix_over_single(REFERENCE), mix_over_single("parse_spirit_quick_new")])),
         (FINDINGS, "Now they take more on every input",
          all(r > 1 for t in splits for r in ratios(t, REFERENCE, timed, "instructions"))),
         (FINDINGS, "on `42.5` nearly three to three and a half times as many",
