@@ -133,8 +133,8 @@ def companion_claims(results, toolchains):
          W.within("closely", [abs(cell["real_time"] - cell["median"]) / cell["median"] for cell in cells])),
         (METHODS, "`empty_loop/sample` costs well under a nanosecond per iteration, under one cycle",
          results.empty_loop * mhz / 1000 < 1),
-        (METHODS, "The program's own ten-million-call loops ... take within an eighth of the time per call of the rows here",
-         W.within("within an eighth", [ns / get(entry, "sample") for entry, ns in driver.items()])),
+        (METHODS, "The program's own ten-million-call loops ... take within a fifth of the time per call of the rows here",
+         W.within("within a fifth", [ns / get(entry, "sample") for entry, ns in driver.items()])),
         (FINDINGS, "The parsers without a regex engine or a stream run at most as many instructions a nanosecond on the "
          "mix ... as on the fastest of the single texts, `strtod` far fewer",
          all(rate(t, ["mix"])[0] <= max(rate(t, SINGLE_INPUTS)) for t in plain)
@@ -190,15 +190,19 @@ def build_claims(build_cost):
     def seconds(name):
         return gxx[name]["compile_seconds"]["median"]
 
-    cheap = ["hand_written", "strtod", "from_chars", "pcre2_jit", "re2"]
+    cheap = ["hand_written", "strtod", "from_chars", "double_conversion", "pcre2_jit", "re2"]
+    both = {compiler: {t["name"]: t["figures"][compiler] for t in build_cost["techniques"]} for compiler in ("g++", "clang")}
+    boost_parser_over_qi = [figures[p]["compile_seconds"]["median"] / figures[q]["compile_seconds"]["median"]
+                            for figures in both.values()
+                            for p, q in (("boost_parser", "parse_spirit_quick"), ("boost_parser_rules", "parse_spirit_grammar"))]
     qi = ["parse_spirit_quick", "parse_spirit_grammar"]
     x3 = ["spirit_x3", "spirit_x3_rules"]
     regex = ["std_regex", "boost_regex", "xpressive_from_chars", "parse_xpressive"]
-    slowest = sorted(gxx, key=seconds)[-3:]
+    slowest = sorted(gxx, key=seconds)[-6:]
     return [
-        ("the hand-written parser, `strtod`, `from_chars` and the two engines that come compiled (PCRE2, RE2) "
-         "cost least: well under half a second and under a hundred MiB each",
-         all(W.words("well under half a second").holds(seconds(t)) and W.words("under a hundred").holds(gxx[t]["peak_mib"])
+        ("the hand-written parser, `strtod`, `from_chars`, double-conversion and the two engines that come compiled "
+         "(PCRE2, RE2) cost least: half a second or less and under a hundred MiB each",
+         all(W.words("half a second or less").holds(seconds(t)) and W.words("under a hundred").holds(gxx[t]["peak_mib"])
              for t in cheap)
          and max(seconds(t) for t in cheap) < min(seconds(t) for t in gxx if t not in cheap)),
         ("X3 takes over three times `from_chars`'s time and over three times its memory",
@@ -207,9 +211,19 @@ def build_claims(build_cost):
         ("Qi more than twice X3's time again, and most of either is the headers",
          W.words("more than twice").holds(min(seconds(t) for t in qi) / max(seconds(t) for t in x3))
          and W.within("most", [gxx[t]["headers_share"] for t in qi + x3])),
-        ("Boost.Regex and Xpressive take the longest of all, and the three header-only regex engines bring the "
-         "most machine code",
-         set(slowest) == {"boost_regex", "xpressive_from_chars", "parse_xpressive"}
+        ("Its successor is dearer still: Boost.Parser takes one and a half to two and a half times Qi's compile time "
+         "with either compiler, under a fifth of it the headers",
+         W.within("one and a half to two and a half times", boost_parser_over_qi)
+         and W.within("under a fifth", [figures[p]["headers_share"] for figures in both.values()
+                                        for p in ("boost_parser", "boost_parser_rules")])),
+        ("PEGTL costs less than X3 to build, in time and in memory, with either compiler",
+         all(f["pegtl"]["compile_seconds"]["median"] < f[x]["compile_seconds"]["median"]
+             and f["pegtl"]["peak_mib"] < f[x]["peak_mib"] for f in both.values() for x in x3)),
+        ("Xpressive, Boost.Parser, Boost.Regex and CTRE take the longest of all, five seconds or more each with g++, and "
+         "`std::regex`, Boost.Regex and Xpressive bring the most machine code",
+         set(slowest) == {"parse_xpressive", "xpressive_from_chars", "boost_parser", "boost_parser_rules", "boost_regex",
+                          "ctre"}
+         and all(seconds(t) >= 5 for t in slowest)
          and set(sorted(gxx, key=lambda t: gxx[t]["text_bytes"])[-4:]) == set(regex)),
         ("for `std::regex` and Boost.Regex the headers are a small part of it",
          W.within("a small part", [gxx[t]["headers_share"] for t in ("std_regex", "boost_regex")])),
