@@ -119,6 +119,8 @@ def main():
     parser.add_argument("--no-tests", action="store_true", help="build and run only the fuzzers")
     parser.add_argument("--jobs", type=int, default=8)
     parser.add_argument("--list", action="store_true", help="list the faults and what should catch them")
+    parser.add_argument("--check", action="store_true",
+                        help="only tell whether each patch still applies to the tree as it is (seconds, no build)")
     args = parser.parse_args()
 
     patches = sorted(FAULTS.glob("*.patch"))
@@ -132,6 +134,12 @@ def main():
         for patch in patches:
             print(f"{patch.stem}\n    {header(patch)}")
         return 0
+    if args.check:
+        stale = [patch.stem for patch in patches
+                 if run(PATCH + ["--dry-run", "-i", str(patch)], ROOT, check=False) != 0]
+        for name in stale:
+            print(f"plant-faults: {name} no longer applies to the code: write it anew", file=sys.stderr)
+        return 1 if stale else 0
 
     base = ROOT / "build" / "planted-faults"
     scratch = base / "tree"

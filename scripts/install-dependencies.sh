@@ -10,7 +10,7 @@ set -euo pipefail
 # Python 3 checks the documents against the committed results; matplotlib draws the companion's
 # charts (tools/charts), which its measuring scripts redraw.
 packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev
-  libboost-regex1.81-dev libpcre2-dev libre2-dev libfast-float-dev pkgconf valgrind python3
+  libboost-regex1.81-dev libpcre2-dev libre2-dev libfast-float-dev pkgconf valgrind python3 patch
   python3-matplotlib tao-pegtl-dev libdouble-conversion-dev "$@")
 missing=()
 for package in "${packages[@]}"; do
