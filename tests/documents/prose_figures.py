@@ -12,8 +12,10 @@ not cover: numbers that are no measurement, each with the reason it may stand.
 
 import os
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from documents.write_documents import markdown_documents  # noqa: E402
 
 NUMERAL = re.compile(r"\d+(?:[.,]\d+)*")
 
@@ -101,21 +103,10 @@ def figures(text, document=None):
     return found
 
 
-def markdown_files(root):
-    listed = subprocess.run(["git", "ls-files", "--cached", "--others", "--exclude-standard", "*.md"],
-                            cwd=root, capture_output=True, text=True)
-    if listed.returncode == 0:
-        return sorted(path for path in listed.stdout.split() if os.path.exists(os.path.join(root, path)))
-    return sorted(os.path.relpath(os.path.join(folder, name), root)
-                  for folder, folders, names in os.walk(root)
-                  if not os.path.relpath(folder, root).startswith(("build", ".git"))
-                  for name in names if name.endswith(".md"))
-
-
 def main(arguments):
     root = arguments[0] if arguments else os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     failures = []
-    for path in markdown_files(root):
+    for path in markdown_documents(root):
         if path in GENERATED_DOCUMENTS:
             continue
         with open(os.path.join(root, path), encoding="utf-8") as file:

@@ -142,10 +142,10 @@ def file_at(root, commit, path):
 def changed_code(root, commit, paths):
     """The files among `paths` whose code (code_text) differs between `commit` and the working tree,
     committed or not; those not committed are marked so. None when git fails."""
-    spec = ["--", *paths, *NOT_MEASURED]
-    tracked = git(root, "diff", "--name-only", commit, *spec)
-    untracked = git(root, "ls-files", "--others", "--exclude-standard", *spec)
-    uncommitted = git(root, "diff", "--name-only", "HEAD", *spec)
+    pathspec = ["--", *paths, *NOT_MEASURED]
+    tracked = git(root, "diff", "--name-only", commit, *pathspec)
+    untracked = git(root, "ls-files", "--others", "--exclude-standard", *pathspec)
+    uncommitted = git(root, "diff", "--name-only", "HEAD", *pathspec)
     if tracked.returncode or untracked.returncode or uncommitted.returncode:
         return None
     dirty = set(uncommitted.stdout.split()) | set(untracked.stdout.split())
