@@ -7,4 +7,6 @@ cd "$(dirname "$0")/../.."
 results=docs/results/exactness.json
 commit=$(tools/measure/results_provenance.py commit "$results")
 "$@" --results "$results" --code-commit "$commit"
+# The provenance record, from the build that the target has just brought up to date.
+tools/measure/results_provenance.py stamp "$commit" "$results"
 tools/documents/write_documents.py

@@ -93,7 +93,7 @@ SPECS = {
         ["price_companion_benchmark"], ["scripts/measure-threads.sh"], "scripts/measure-threads.sh",
         _benchmark_rows),
     "bench/companion/results/latency.json": Spec(
-        ["price_companion_benchmark"], ["scripts/measure-latency.sh"], "scripts/measure-latency.sh 13",
+        ["price_companion_benchmark"], ["scripts/measure-latency.sh"], "scripts/measure-latency.sh",
         _named("rows", "name")),
     "bench/companion/results/boost_regex_block_cache.json": Spec(
         ["price_companion_benchmark"], ["scripts/boost-regex-block-cache.sh"], "scripts/boost-regex-block-cache.sh",
