@@ -181,6 +181,15 @@ class Provenance(unittest.TestCase):
                 self.write(path, before)
                 self.assertEqual((bool(void.whole), void.rows), (whole, rows), void.whole)
 
+    def test_a_row_the_file_leaves_out_voids_nothing_in_it(self):
+        self.write("results.json", '{"rows": [{"name": "fast", "ns": 1}]}')
+        results_provenance.stamp(self.path("results.json"), "a" * 40,
+                                 results_provenance.record(self.root, "results.json"))
+        self.write("rows/slow.cpp", "long slow();\n")
+        self.assertFalse(self.void())
+        self.write("rows/common.hpp", "long common();\n")
+        self.assertEqual(self.void().rows, {"fast"})
+
     def test_other_compilers_are_not_vouched_for_by_this_ones_objects(self):
         self.write("rows/fast.cpp", "long fast();\n")
         self.spec.same_object_suffices = False

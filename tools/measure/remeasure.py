@@ -8,7 +8,7 @@
         every void results file, in order: the threaded runs first, alone, on an otherwise idle
         machine, then the runs pinned to one core; prints what it will run and about how long first
 
-The timed rows (run.json) run beside the anchors (hand_written and the reference,
+The timed rows (run.json, threads.json) run beside the anchors (hand_written and the reference,
 parse_spirit_quick_new) in the same run, pinned to CORE (13 unless told); the new figures are
 merged only when every anchor's new median lies within the spread of its committed repetitions,
 since otherwise the machine is not the one the rest of the file was measured on: then it says to
@@ -32,13 +32,15 @@ from measure import build_record, results_provenance as provenance  # noqa: E402
 ROOT = provenance.ROOT
 RESULTS = "bench/companion/results/"
 RUN, COUNTS, TALLY = RESULTS + "run.json", RESULTS + "instructions.json", RESULTS + "prices_file.json"
+THREADS = RESULTS + "threads.json"
+BY_ROWS = (THREADS, RUN, COUNTS, TALLY)
 PROGRAMS = build_record.BUILD + "/bench/companion/"
 COUNT_TOLERANCE = 0.01
 
 # The order of the final re-measure, each with about how long it takes on this machine (minutes)
 # and whether it uses every core.
 ORDER = [
-    (RESULTS + "threads.json", 6, True),
+    (THREADS, 6, True),
     (RESULTS + "boost_regex_block_cache.json", 4, True),
     (RUN, 15, False), (COUNTS, 0, False), (TALLY, 0, False),  # one script measures the three
     (RESULTS + "latency.json", 3, False),
@@ -164,7 +166,7 @@ def void_of(path):
 def remeasure_rows(path, core, min_time):
     """Measures the void rows of `path` anew and merges them; False when the whole file is to be
     measured instead."""
-    if path not in (RUN, COUNTS, TALLY):
+    if path not in BY_ROWS:
         sys.exit("remeasure: %s is measured whole: %s" % (path, provenance.SPECS[path].measured_by))
     run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark", "price_companion_counts"],
         stdout=subprocess.DEVNULL)
@@ -181,12 +183,14 @@ def remeasure_rows(path, core, min_time):
     rows = set(void.rows)
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "new.json")
-        if path == RUN:
+        if path in (RUN, THREADS):
             print("remeasure: %d row(s) of %s beside the anchors %s, about %d s" % (
                 len(rows), path, ", ".join(provenance.ANCHORS), SECONDS_A_ROW * (len(rows) + 2)))
-            command = ["taskset", "-c", str(core), PROGRAMS + "price_companion_benchmark",
-                       "--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS)),
-                       "--benchmark_out=" + out, "--benchmark_out_format=json"]
+            # The threaded rows as scripts/measure-threads.sh runs them: every core, none pinned.
+            command = ([PROGRAMS + "price_companion_benchmark", "--threads", "--benchmark_min_time=0.5"]
+                       if path == THREADS else ["taskset", "-c", str(core), PROGRAMS + "price_companion_benchmark"])
+            command += ["--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS)),
+                        "--benchmark_out=" + out, "--benchmark_out_format=json"]
             if min_time:
                 command.append("--benchmark_min_time=" + min_time)
             run(command, stdout=subprocess.DEVNULL)
@@ -216,6 +220,8 @@ def remeasure_rows(path, core, min_time):
     if path == RUN:
         run([sys.executable, "tools/charts/plot_results.py", RUN, RESULTS + "ns_per_parse.png", COUNTS],
             stdout=subprocess.DEVNULL)
+    elif path == THREADS:
+        run([sys.executable, "tools/charts/plot_threads.py", THREADS, RESULTS + "threads.png"], stdout=subprocess.DEVNULL)
     run([sys.executable, "tools/documents/write_documents.py"])
     return True
 
@@ -232,9 +238,9 @@ def plan():
         results = provenance.load(ROOT, path) if provenance.RECORD in provenance.load(ROOT, path) else None
         build = builds.get(tuple(spec.targets), (None, None))[0]
         void = provenance.voided(ROOT, path, results, build) if results and build else None
-        if spec.mend and void is not None and not void.whole and path in (RUN, COUNTS, TALLY):
+        if spec.mend and void is not None and not void.whole and path in BY_ROWS:
             command = "tools/measure/remeasure.py " + path
-            minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60) if path == RUN else 1
+            minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60) if path in (RUN, THREADS) else 1
         else:
             command = spec.measured_by
         if command in seen:

@@ -18,7 +18,8 @@ The check compares that record with the tree, no git needed:
 - a CMake file whose code changed voids the whole file without a build; with one, only the units
   whose compile command changed, and the whole file when a link command or the set of units did;
 - a voided unit that is one row's own (tools/measure/build_cost_units.json, a row's units and
-  shared units) voids that row; any other voids every row.
+  shared units) voids that row, nothing in a file that leaves the row out; any other unit voids
+  every row.
 
     results_provenance.py commit RESULTS...      prints HEAD's hash, or fails naming what is changed
     results_provenance.py stamp HASH RESULTS...  writes code_commit and the record from the build
@@ -91,7 +92,7 @@ SPECS = {
         COMPANION, _named("techniques", "name"), mend=REMEASURE),
     "bench/companion/results/threads.json": Spec(
         ["price_companion_benchmark"], ["scripts/measure-threads.sh"], "scripts/measure-threads.sh",
-        _benchmark_rows),
+        _benchmark_rows, mend=REMEASURE),
     "bench/companion/results/latency.json": Spec(
         ["price_companion_benchmark"], ["scripts/measure-latency.sh"], "scripts/measure-latency.sh",
         _named("rows", "name")),
@@ -190,12 +191,13 @@ def record(root, results, build=build_record.BUILD):
     units = made["units"]
     files = {path for unit, entry in units.items() for path in [unit] + entry["reads"]}
     files = sorted(path for path in files if not NOT_MEASURED.search(path))
-    rows = {}
+    measured_rows = []
     if spec.rows:
         with open(os.path.join(root, results), encoding="utf-8") as file:
             measured_rows = spec.rows(json.load(file))
-        owned = row_units(root)
-        rows = {row: [unit for unit in owned.get(row, []) if unit in units] for row in measured_rows}
+    # Every row's own units, those of rows this file leaves out too: a change to them voids nothing here.
+    rows = {row: [unit for unit in owned if unit in units] for row, owned in sorted(row_units(root).items())}
+    rows = {row: owned for row, owned in rows.items() if owned}
     return {
         "build": build,
         "targets": spec.targets,
@@ -207,6 +209,7 @@ def record(root, results, build=build_record.BUILD):
         "scripts": {path: text_hash(root, path) for path in spec.scripts},
         "configuration": {path: text_hash(root, path) for path in configuration_files(root, units)},
         "rows": rows,
+        "measured_rows": measured_rows,
     }
 
 
@@ -233,7 +236,6 @@ def voided(root, results_path, results, build=None):
     for path, expected in sorted(held["scripts"].items()):
         if text_hash(root, path) != expected:
             void.whole.append("its measuring %s changed" % path)
-            void.changed.append(path)
     changed_units = set()
     for path, expected in sorted(held["code"].items()):
         if text_hash(root, path) != expected:
@@ -266,11 +268,12 @@ def voided(root, results_path, results, build=None):
         for row, units in held["rows"].items():
             for unit in units:
                 owners.setdefault(unit, set()).add(row)
+        measured = set(held.get("measured_rows", []))
         shared = sorted(unit for unit in changed_units if unit not in owners)
-        if shared or not held["rows"]:
-            void.whole.append("code every figure depends on changed (%s)" % ", ".join(sorted(changed_units)[:4]))
+        if shared or not measured:
+            void.whole.append("code every figure depends on changed (%s)" % ", ".join((shared or sorted(changed_units))[:4]))
         else:
-            void.rows = set().union(*(owners[unit] for unit in changed_units))
+            void.rows = set().union(*(owners[unit] for unit in changed_units)) & measured
     return void
 
 
@@ -313,8 +316,9 @@ def check(root, results_path, builds=None):
         return "ok", "%s: its code is as measured at %s%s%s" % (results_path, commit[:12], same, basis)
     shown = ", ".join(void.changed[:6]) + (" and %d more" % (len(void.changed) - 6) if len(void.changed) > 6 else "")
     if void.whole:
-        return "failed", ("%s was measured at %s; since then %s (%s). Measure it anew: %s%s" % (
-            results_path, commit[:12], "; ".join(void.whole), shown, spec.measured_by, basis))
+        return "failed", ("%s was measured at %s; since then %s%s. Measure it anew: %s%s" % (
+            results_path, commit[:12], "; ".join(void.whole), " (%s)" % shown if shown else "", spec.measured_by,
+            basis))
     mend = ("tools/measure/remeasure.py %s" % results_path) if spec.mend else spec.measured_by
     return "failed", ("%s was measured at %s; since then the code of %d row(s) changed (%s: %s). Measure "
                       "them anew: %s%s" % (results_path, commit[:12], len(void.rows), ", ".join(sorted(void.rows)),
@@ -409,6 +413,10 @@ def main(arguments):
             except build_record.BuildMissing as missing:
                 sys.exit("results_provenance: cannot record what %s measured: %s" % (relative, missing))
     elif arguments[:1] == ["status"]:
+        unknown = [results for results in arguments[1:] if results not in SPECS]
+        if unknown:
+            sys.exit("results_provenance: not a results file: %s (they are: %s)" % (", ".join(unknown),
+                                                                                   ", ".join(sorted(SPECS))))
         for state, message in status(ROOT, arguments[1:] or sorted(SPECS)):
             print("%-7s %s" % (state, message))
     else:
