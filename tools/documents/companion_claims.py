@@ -7,7 +7,7 @@ from render import threads_table
 
 FINDINGS = "docs/findings.md"
 METHODS = "docs/methods.md"
-from render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
+from render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS, SPIRIT_ROWS
 
 TAPE_TEXTS = 1000000  # the tape's length, fixed in workloads/price_tape.cpp
 RANGE_BYTES = 16      # one text's range, as the rows read it
@@ -36,7 +36,7 @@ def companion_claims(results, toolchains):
     splits = ["from_chars", "fast_float"]
     decimals = ["sample", "negative_decimal", "long_decimal"]
     whole_and_mixed = ["whole", "whole_fraction"]
-    spirit = [t for t in results.techniques if "spirit" in t]
+    spirit = [t for t in results.techniques if t in SPIRIT_ROWS]
     regex = [t for t in results.techniques if t in REGEX_ROWS and t != "xpressive_match_per_call"]
     plain = [t for t in results.techniques if t not in REGEX_ROWS and t != "lexical_cast_range"]
     plain_single = [r for t in plain for r in rate(t, SINGLE_INPUTS)]

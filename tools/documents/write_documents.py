@@ -28,10 +28,11 @@ sys.path.insert(0, TOOLS)
 from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
 from measure import call_budget_check, results_provenance  # noqa: E402
 from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
-                    latency_table, prices_file_tally, threads_table, toolchain_tables)
+                    latency_table, prices_file_tally, rows_table, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
+ROWS = "bench/companion/techniques/rows.json"
 RUN = "bench/companion/results/run.json"
 COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
@@ -52,6 +53,10 @@ def read_json(root, path):
 @functools.lru_cache(maxsize=None)
 def companion(root):
     return companion_tables.load(root)
+
+
+def companion_rows_table(root):
+    return rows_table.table(os.path.join(root, ROWS))
 
 
 def results_table(root):
@@ -142,6 +147,7 @@ BLOCKS = [
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
     Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
+    Block("companion rows", COMPANION_README, [ROWS], companion_rows_table),
     Block("threads table", COMPANION_README, [THREADS], threads),
     Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
     Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),

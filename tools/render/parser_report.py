@@ -20,6 +20,7 @@ import sys
 if __name__ == "__main__":
     sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
+from measure import companion_rows  # noqa: E402
 from render.companion_tables import TO_NS  # noqa: E402
 from render.number_formats import grouped_whole_or_three, short_rate, three_or_grouped  # noqa: E402
 from render.threads_table import medians as thread_medians  # noqa: E402
@@ -132,8 +133,7 @@ def report(agreement, fuzz, measures=None):
 
 MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
 # The field's rows the user's row is set beside, in this order, when the run holds them.
-FIELD = ("hand_written", "from_chars", "fast_float", "spirit_x3", "parse_spirit_quick_new", "parse_spirit_grammar",
-         "pcre2_jit")
+FIELD = tuple(companion_rows.field())
 
 
 def in_order(row, names):
