@@ -28,6 +28,7 @@
 #include "workloads/benchmark_inputs.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
+#include "shared/escaped_bytes.hpp"
 #include "shared/json_writer.hpp"
 #include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
@@ -35,21 +36,6 @@
 namespace {
 
 constexpr std::size_t listed = 20;
-
-// Printable ASCII as it is, every other byte (and the backslash) as \xNN.
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 void write_answer(json_writer& json, reading const& r) {
   json.object(json_writer::layout::one_line).key("accepted").boolean(r.result.accepted);
@@ -76,7 +62,7 @@ struct kept_texts {
     json_writer json(entry);
     json.object(json_writer::layout::one_line)
         .field("source", source)
-        .field("text", escaped(text))
+        .field("text", hex_escaped(text))
         .field("bytes", text.size())
         .key("row");
     write_answer(json, row);
