@@ -15,7 +15,7 @@ import json
 import statistics
 import sys
 
-from tools.render.number_formats import grouped, ratio
+from tools.render.number_formats import grouped, ratio, significant
 
 # The columns of the table: the JSON's name of each fraction, and its heading.
 COLUMNS = [("p50", "p50"), ("p90", "p90"), ("p99", "p99"), ("p99.9", "p99.9"), ("p99.99", "p99.99"), ("max", "max")]
@@ -106,7 +106,7 @@ def table(latency, counts=None):
     for name, ns in rows(latency):
         cells = [f"{name} (nothing taken off)" if name == TIMER else f"`{name}`"]
         if calls:
-            cells.append("" if name == TIMER else ("%.2g" % calls[name] if name in calls else "–"))
+            cells.append("" if name == TIMER else (significant(calls[name]) if name in calls else "–"))
         cells += [grouped(ns[key]) for key, _ in COLUMNS]
         tail = tail_ratio(ns)
         cells.append("–" if tail is None else ratio(tail))
