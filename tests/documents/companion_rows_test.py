@@ -6,14 +6,11 @@ import copy
 import json
 import os
 import shutil
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from measure import companion_rows  # noqa: E402
-from render import rows_table  # noqa: E402
+from tools.measure import companion_rows
+from tools.render import rows_table
 
 HAND_WRITTEN = "bench/companion/techniques/hand_written/hand_written.cpp"
 ROW = {"name": "hand_written", "family": "hand-written", "call": "function_call<parse_hand_written>()",

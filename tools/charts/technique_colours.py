@@ -2,7 +2,7 @@
 techniques (the rows' manifest's, companion_rows.py) one hue, each of its rows a shade of it, dark to
 light in the manifest's order; a row of no family (a user's own) a colour of its own."""
 
-from measure import companion_rows
+from tools.measure import companion_rows
 
 MANIFEST = companion_rows.MANIFEST
 HUES = {"hand-written": "Greys", "number converters": "Blues", "Spirit": "Greens",

@@ -3,8 +3,8 @@ order of its tables: the one place that names a row and says what it is (the fil
 what each member means). The companion's CMakeLists.txt builds the rows from it; the build cost,
 the renderers, the documents' claims and the scripts read it here.
 
-    python3 companion_rows.py field   # the rows a user's parser is set beside, one a line
-    python3 companion_rows.py check   # what is wrong with the manifest; exit 1 when anything is
+    python3 -m tools.measure.companion_rows field   # the rows a user's parser is set beside, one a line
+    python3 -m tools.measure.companion_rows check   # what is wrong with the manifest; exit 1 when anything is
 """
 
 import functools
@@ -112,4 +112,4 @@ if __name__ == "__main__":
         print("\n".join(faults) or "the rows' manifest is whole")
         sys.exit(1 if faults else 0)
     else:
-        sys.exit("usage: companion_rows.py field | check")
+        sys.exit("usage: python3 -m tools.measure.companion_rows field | check")

@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """Measures what each companion technique costs to build, and writes the results file
 (bench/companion/results/build_cost.json unless told); documents/write_documents.py writes the
 page's tables from it (render/build_cost_tables.py).
 
-    measure_build_cost.py [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
+    python3 -m tools.measure.measure_build_cost [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
                           [--json FILE]
 
 The translation units of each technique come from the rows' manifest (companion_rows.py); the
@@ -39,10 +38,7 @@ import subprocess
 import sys
 import time
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from measure import companion_rows  # noqa: E402
+from tools.measure import companion_rows
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(TOOLS, "..", ".."))

@@ -1,7 +1,7 @@
 """The README's table of the companion's rows, from the rows' manifest: each row's name and its
 words ("what"), two rows in a row of the table where they follow each other with the same words."""
 
-from measure import companion_rows
+from tools.measure import companion_rows
 
 
 def table(path=companion_rows.MANIFEST):
