@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Finds figures typed by hand into the prose of the repository's Markdown documents, and
 comparisons written by hand into the guide's.
 
@@ -13,15 +12,15 @@ sentence that does is a generated block (tools/render/verdicts.py), with its fig
 There the check also fails on each comparative word (COMPARATIVE) and each figure written in
 words (NUMBER_WORDS) that PHRASES does not cover: a short list, each phrase with its reason.
 
-    prose_figures.py [ROOT]      exit status 0, or 1 naming document, line and numeral or word
+    python3 -m tests.documents.prose_figures [ROOT]   exit status 0, or 1 naming document, line and
+                                                     numeral or word
 """
 
 import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from documents.write_documents import markdown_documents  # noqa: E402
+from tools.documents.write_documents import markdown_documents
 
 NUMERAL = re.compile(r"\d+(?:[.,]\d+)*")
 

@@ -3,13 +3,11 @@ which another row wins rewrites the table and the sentences; nothing names a win
 
 import copy
 import os
-import sys
 import unittest
 
-ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
+from tools.render import companion_tables, verdicts
 
-from render import companion_tables, verdicts  # noqa: E402
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
 def committed():

@@ -3,8 +3,8 @@ as a test on the committed results: the documents' check fails, quoting the word
 longer bears them out. The companion's guide and the findings page hold no such sentence: their
 comparisons are generated (render/verdicts.py)."""
 
-from documents import claim_words as W
-from render.companion_tables import REFERENCE
+from tools.documents import claim_words as W
+from tools.render.companion_tables import REFERENCE
 
 TAPE_TEXTS = 1000000  # the tape's length, fixed in workloads/price_tape.cpp
 RANGE_BYTES = 16      # one text's range, as the rows read it

@@ -8,10 +8,10 @@ import json
 import os
 import statistics
 
-from render import threads_table
-from render.companion_tables import REFERENCE
-from render.latency_table import rows as latency_rows
-from render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
+from tools.render import threads_table
+from tools.render.companion_tables import REFERENCE
+from tools.render.latency_table import rows as latency_rows
+from tools.render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
 
 ROW_LIST = "tools/measure/build_cost_units.json"
 GRAMMAR_FAMILIES = ("Spirit", "grammar libraries")
