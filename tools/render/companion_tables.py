@@ -256,6 +256,9 @@ def run_description(results):
             % (commit[:12], context.get("date", "?").replace("T", " ")[:16], context.get("compiler", "?"),
                context.get("build_flags", "?"), context.get("processor", "?"), context.get("num_cpus", "?"),
                fixed(context.get("mhz_per_cpu", 0) / 1000, 2), load if isinstance(load, str) else fixed(load, 1)))
+    if context.get("library_build_type") == "debug":
+        text += (" Google Benchmark's library reports itself built as debug, which is Debian's package; the rows'"
+                 " own code is built at the flags above.")
     if results.counts is not None and results.counts.get("code_commit") != results.run_commit:
         text += " The counts name another commit: `%s`." % str(results.counts.get("code_commit"))[:12]
     return textwrap.fill(text, width=99, break_long_words=False, break_on_hyphens=False)
