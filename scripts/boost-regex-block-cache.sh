@@ -46,5 +46,5 @@ with open(results, "w", encoding="utf-8") as file:
     json.dump({"code_commit": None, "repetitions": repetitions, "runs": runs}, file, indent=1)
     file.write("\n")
 PYTHON
-tools/render/boost_regex_block_cache.py "$results"
+python3 -m tools.render.boost_regex_block_cache "$results"
 measure_close "$results"

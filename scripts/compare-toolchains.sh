@@ -104,5 +104,5 @@ machine="$root/machine.tsv"
   printf 'boost\t%s\nlibc\t%s\nvalgrind\t%s\nwine\t%s\n' "$boost_version" "$(ldd --version | head -n 1)" \
     "$(valgrind --version)" "$(wine --version)"
 } >"$machine"
-tools/measure/toolchain_results.py "$seconds" "$instructions" "$machine" >"$results"
+python3 -m tools.measure.toolchain_results "$seconds" "$instructions" "$machine" >"$results"
 measure_close "$results"

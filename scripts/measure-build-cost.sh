@@ -19,8 +19,8 @@ cmake --preset release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --preset clang -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 measure_load before
-/usr/bin/python3 tools/measure/measure_build_cost.py --runs "${1:-5}" --json "$results/build_cost.json"
+/usr/bin/python3 -m tools.measure.measure_build_cost --runs "${1:-5}" --json "$results/build_cost.json"
 measure_load after
 measure_close "$results/build_cost.json"
-/usr/bin/python3 tools/charts/plot_build_vs_run.py "$results/build_cost.json" "$results/instructions.json" \
+/usr/bin/python3 -m tools.charts.plot_build_vs_run "$results/build_cost.json" "$results/instructions.json" \
   "$results/build_vs_run.png"

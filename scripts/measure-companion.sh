@@ -21,9 +21,9 @@ measure_load before
 taskset -c "$core" "$build/price_companion_benchmark" \
   --benchmark_out="$results/run.json" --benchmark_out_format=json >/dev/null
 measure_load after
-tools/measure/count_instructions.py "$build/price_companion_counts" "$results/instructions.json"
+python3 -m tools.measure.count_instructions "$build/price_companion_counts" "$results/instructions.json"
 # The tally without the timing: no row matches the filter.
 "$build/price_companion_benchmark" --prices="$prices" --tally_out="$results/prices_file.json" \
   --benchmark_filter='^$' >/dev/null
-tools/charts/plot_results.py "$results/run.json" "$results/ns_per_parse.png" "$results/instructions.json" >/dev/null
+/usr/bin/python3 -m tools.charts.plot_results "$results/run.json" "$results/ns_per_parse.png" "$results/instructions.json" >/dev/null
 measure_close "${measured[@]}"

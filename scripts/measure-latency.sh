@@ -19,5 +19,5 @@ measure_open "$results/latency.json" -- python3-matplotlib -- price_companion_be
 measure_load before
 taskset -c "$core" "$build/price_companion_benchmark" --latency "$@" --latency_out="$results/latency.json"
 measure_load after
-tools/charts/plot_latency.py "$results/latency.json" "$results/latency.png" "$results/instructions.json"
+/usr/bin/python3 -m tools.charts.plot_latency "$results/latency.json" "$results/latency.png" "$results/instructions.json"
 measure_close "$results/latency.json"

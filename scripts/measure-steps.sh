@@ -32,7 +32,7 @@ measure_open() {
   if ((${#targets[@]})); then
     cmake --build --preset release --target "${targets[@]}" >/dev/null
   fi
-  commit=$(tools/measure/results_provenance.py commit "${results[@]}")
+  commit=$(python3 -m tools.measure.results_provenance commit "${results[@]}")
 }
 
 measure_load() {
@@ -40,6 +40,6 @@ measure_load() {
 }
 
 measure_close() {
-  tools/measure/results_provenance.py stamp "$commit" "$@"
-  tools/documents/write_documents.py
+  python3 -m tools.measure.results_provenance stamp "$commit" "$@"
+  python3 -m tools.documents.write_documents
 }

@@ -16,5 +16,5 @@ measure_load before
 "$build/price_companion_benchmark" --threads --benchmark_min_time=0.5 "$@" \
   --benchmark_out="$results/threads.json" --benchmark_out_format=json >/dev/null
 measure_load after
-tools/charts/plot_threads.py "$results/threads.json" "$results/threads.png"
+/usr/bin/python3 -m tools.charts.plot_threads "$results/threads.json" "$results/threads.png"
 measure_close "$results/threads.json"

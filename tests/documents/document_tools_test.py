@@ -4,15 +4,12 @@ scratch git repository whose commits stand for measured code and later changes t
 import json
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from documents import document_blocks, write_documents  # noqa: E402
-from measure import code_text, results_provenance, toolchain_results  # noqa: E402
-from render import toolchain_tables  # noqa: E402
+from tools.documents import document_blocks, write_documents
+from tools.measure import code_text, results_provenance, toolchain_results
+from tools.render import toolchain_tables
 
 READ_BUILD = results_provenance.build_record.read_build
 
@@ -115,11 +112,10 @@ class Provenance(unittest.TestCase):
             self.write(path, text)
         self.spec = results_provenance.Spec(["program"], ["measure.sh"], "measure.sh",
                                             lambda results: [entry["name"] for entry in results["rows"]],
-                                            mend="remeasure")
+                                            mend="python3 -m remeasure")
         results_provenance.SPECS["results.json"] = self.spec
-        self.write("row_units.json", json.dumps({"techniques": [
-            {"name": "fast", "rows": ["fast"], "units": ["rows/fast.cpp"]},
-            {"name": "slow", "rows": ["slow"], "units": ["rows/slow.cpp"]}]}))
+        self.write("row_units.json", json.dumps({"rows": [
+            {"name": "fast", "units": ["rows/fast.cpp"]}, {"name": "slow", "units": ["rows/slow.cpp"]}]}))
         self.saved_units, results_provenance.ROW_UNITS = results_provenance.ROW_UNITS, "row_units.json"
         self.write("results.json", '{\n  "rows": [{"name": "fast", "ns": 1}, {"name": "slow", "ns": 9}]\n}\n')
         self.measured = self.build()
@@ -156,6 +152,9 @@ class Provenance(unittest.TestCase):
         cases = [
             # (case, file, new text, the build after it or None, whole void, rows void)
             ("a comment", "rows/fast.cpp", "// why\n#include \"rows/common.hpp\"\nint fast();\n", None, False, set()),
+            ("no text changed, another object (a header from outside the tree)", "rows/fast.cpp",
+             "// why\n#include \"rows/common.hpp\"\nint fast();\n", self.build(objects={"rows/slow.cpp": "other"}),
+             False, {"slow"}),
             ("a test beside the code", "program/main_test.cpp", "int other_test();\n", None, False, set()),
             ("one row's own unit", "rows/fast.cpp", "long fast();\n", None, False, {"fast"}),
             ("that unit, built to the same object", "rows/fast.cpp", "long fast();\n", self.build(), False, set()),
@@ -203,7 +202,7 @@ class Provenance(unittest.TestCase):
         state, message = results_provenance.check(self.root, "results.json")
         self.assertEqual(state, "failed")
         self.assertIn("1 row(s) changed (slow: rows/slow.cpp)", message)
-        self.assertIn("tools/measure/remeasure.py results.json", message)
+        self.assertIn("python3 -m remeasure results.json", message)
 
     def test_results_that_cannot_name_their_code(self):
         cases = [

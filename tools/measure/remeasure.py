@@ -1,10 +1,9 @@
-#!/usr/bin/python3
-"""Measures anew what a change has voided (results_provenance.py says what), and no more.
+"""Measures anew what a change has voided (results_provenance says what), and no more.
 
-    remeasure.py [--core=N] [--min-time=S] RESULTS
+    python3 -m tools.measure.remeasure [--core=N] [--min-time=S] RESULTS
         the void rows of one results file of the companion run (run.json, instructions.json,
         prices_file.json), beside the anchor rows, merged into the committed file
-    remeasure.py --all [--dry-run] [--core=N]
+    python3 -m tools.measure.remeasure --all [--dry-run] [--core=N]
         every void results file, in order: the threaded runs first, alone, on an otherwise idle
         machine, then the runs pinned to one core; prints what it will run and about how long first
 
@@ -25,9 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from measure import build_record, results_provenance as provenance  # noqa: E402
+from tools.measure import build_record, results_provenance as provenance
 
 ROOT = provenance.ROOT
 RESULTS = "bench/companion/results/"
@@ -203,7 +200,7 @@ def remeasure_rows(path, core, min_time):
                 return False
             write_json(path, merge_run(committed, new, rows))
         elif path == COUNTS:
-            run([sys.executable, "tools/measure/count_instructions.py", PROGRAMS + "price_companion_counts", out,
+            run([sys.executable, "-m", "tools.measure.count_instructions", PROGRAMS + "price_companion_counts", out,
                  "--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS))])
             with open(out, encoding="utf-8") as file:
                 new = json.load(file)
@@ -216,13 +213,13 @@ def remeasure_rows(path, core, min_time):
         else:
             run([PROGRAMS + "price_companion_benchmark", "--prices=" + committed["file"], "--tally_out=" + path,
                  "--benchmark_filter=^$"], stdout=subprocess.DEVNULL)
-    run([sys.executable, "tools/measure/results_provenance.py", "stamp", commit, path])
+    run([sys.executable, "-m", "tools.measure.results_provenance", "stamp", commit, path])
     if path == RUN:
-        run([sys.executable, "tools/charts/plot_results.py", RUN, RESULTS + "ns_per_parse.png", COUNTS],
+        run(["/usr/bin/python3", "-m", "tools.charts.plot_results", RUN, RESULTS + "ns_per_parse.png", COUNTS],
             stdout=subprocess.DEVNULL)
     elif path == THREADS:
-        run([sys.executable, "tools/charts/plot_threads.py", THREADS, RESULTS + "threads.png"], stdout=subprocess.DEVNULL)
-    run([sys.executable, "tools/documents/write_documents.py"])
+        run(["/usr/bin/python3", "-m", "tools.charts.plot_threads", THREADS, RESULTS + "threads.png"], stdout=subprocess.DEVNULL)
+    run([sys.executable, "-m", "tools.documents.write_documents"])
     return True
 
 
@@ -239,7 +236,7 @@ def plan():
         build = builds.get(tuple(spec.targets), (None, None))[0]
         void = provenance.voided(ROOT, path, results, build) if results and build else None
         if spec.mend and void is not None and not void.whole and path in BY_ROWS:
-            command = "tools/measure/remeasure.py " + path
+            command = "python3 -m tools.measure.remeasure " + path
             minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60) if path in (RUN, THREADS) else 1
         else:
             command = spec.measured_by
@@ -249,7 +246,7 @@ def plan():
         steps.append((path, command, minutes, threaded))
     # The companion's script measures its three files whole: no row of them is measured apart first.
     if any(command == provenance.SPECS[RUN].measured_by for _, command, _, _ in steps):
-        steps = [step for step in steps if not step[1].startswith("tools/measure/remeasure.py")]
+        steps = [step for step in steps if not step[1].startswith("python3 -m tools.measure.remeasure")]
     return steps
 
 
@@ -284,8 +281,8 @@ def main(arguments):
         return 0
     for path, command, minutes, threaded in steps:
         words = command.split()
-        if words[0] == "tools/measure/remeasure.py":
-            if not remeasure_rows(words[1], core, min_time):
+        if words[:3] == ["python3", "-m", "tools.measure.remeasure"]:
+            if not remeasure_rows(words[3], core, min_time):
                 words = provenance.SPECS[words[1]].measured_by.split()
             else:
                 continue

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Which code each committed results file measured, and which of its figures a change has voided.
 
 Every results file is JSON with a top-level "code_commit" (the commit measured, with no
@@ -17,13 +16,16 @@ The check compares that record with the tree, no git needed:
   made by other compilers (toolchains, build cost), where the text decides;
 - a CMake file whose code changed voids the whole file without a build; with one, only the units
   whose compile command changed, and the whole file when a link command or the set of units did;
-- a voided unit that is one row's own (tools/measure/build_cost_units.json, a row's units and
-  shared units) voids that row, nothing in a file that leaves the row out; any other unit voids
+- a voided unit that is one row's own (the rows' manifest, bench/companion/techniques/rows.json:
+  a row's units and shared units) voids that row, nothing in a file that leaves the row out; any other unit voids
   every row.
 
-    results_provenance.py commit RESULTS...      prints HEAD's hash, or fails naming what is changed
-    results_provenance.py stamp HASH RESULTS...  writes code_commit and the record from the build
-    results_provenance.py status [RESULTS...]    what is void, row by row, and what mends it
+    python3 -m tools.measure.results_provenance commit RESULTS...
+        prints HEAD's hash, or fails naming what is changed
+    python3 -m tools.measure.results_provenance stamp HASH RESULTS...
+        writes code_commit and the record from the build into each results file
+    python3 -m tools.measure.results_provenance status [RESULTS...]
+        what is void, row by row, and what mends it
 """
 
 import json
@@ -32,17 +34,15 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from measure import build_record  # noqa: E402
-from measure.code_text import code_text  # noqa: E402
+from tools.measure import build_record
+from tools.measure.code_text import code_text
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 KEY = "code_commit"
 RECORD = "provenance"
 UNCOMMITTED = "+uncommitted"
 SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this check
-ROW_UNITS = "tools/measure/build_cost_units.json"
+ROW_UNITS = "bench/companion/techniques/rows.json"  # the rows' manifest
 ANCHORS = ["hand_written", "parse_spirit_quick_new"]
 
 
@@ -79,7 +79,7 @@ class Spec:
 
 
 COMPANION = "scripts/measure-companion.sh"
-REMEASURE = "tools/measure/remeasure.py"
+REMEASURE = "python3 -m tools.measure.remeasure"
 SPECS = {
     "bench/companion/results/run.json": Spec(
         ["price_companion_benchmark"], [COMPANION], COMPANION, _benchmark_rows, mend=REMEASURE),
@@ -104,7 +104,7 @@ SPECS = {
         "cmake --build --preset release --target update_exactness_page"),
     "bench/companion/results/build_cost.json": Spec(
         ["price_companion_benchmark"], ["scripts/measure-build-cost.sh", "tools/measure/measure_build_cost.py",
-                                        ROW_UNITS],
+                                        "tools/measure/companion_rows.py"],
         "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False),
     "docs/results/toolchains.json": Spec(
         ["price_benchmark", "call_cost_check", "short_benchmark_run"],
@@ -152,8 +152,9 @@ def text_hash(root, path):
 
 def configuration_files(root, units):
     """The CMake files that the compile and link commands of `units` come from: the presets, the
-    cmake/ folder's, and the CMakeLists.txt of each unit's folder and of every folder above it."""
-    found = {"CMakePresets.json"}
+    cmake/ folder's, the rows' manifest (CMake builds the rows from it), and the CMakeLists.txt of
+    each unit's folder and of every folder above it."""
+    found = {"CMakePresets.json", ROW_UNITS}
     cmake = os.path.join(root, "cmake")
     for folder, _, files in os.walk(cmake):
         found |= {os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
@@ -169,7 +170,7 @@ def configuration_files(root, units):
 
 
 def row_units(root):
-    """{row: units that are that row's own}, from the list of each technique's units."""
+    """{row: units that are that row's own}, from the rows' manifest."""
     try:
         with open(os.path.join(root, ROW_UNITS), encoding="utf-8") as file:
             listed = json.load(file)
@@ -177,10 +178,9 @@ def row_units(root):
         return {}
     shared = {entry["name"]: entry["units"] for entry in listed.get("shared", [])}
     owned = {}
-    for technique in listed.get("techniques", []):
-        units = list(technique["units"]) + [unit for name in technique.get("shared", []) for unit in shared[name]]
-        for row in technique["rows"]:
-            owned[row] = sorted(set(owned.get(row, [])) | set(units))
+    for row in listed.get("rows", []):
+        units = list(row.get("units", [])) + [unit for name in row.get("shared", []) for unit in shared[name]]
+        owned[row["name"]] = sorted(set(owned.get(row["name"], [])) | set(units))
     return owned
 
 
@@ -256,11 +256,15 @@ def voided(root, results_path, results, build=None):
                 void.whole.append("a link command changed")
             changed_units |= {unit for unit, entry in held["units"].items()
                               if unit in build["units"] and build["units"][unit]["flags"] != entry["flags"]}
-    if build is not None and spec.same_object_suffices:
-        for unit in sorted(changed_units):
+    if build is not None:
+        for unit, entry in sorted(held["units"].items()):
             now_unit = build["units"].get(unit)
-            if now_unit and now_unit["object"] == held["units"][unit]["object"] \
-                    and now_unit["flags"] == held["units"][unit]["flags"]:
+            if now_unit is None:
+                continue
+            if now_unit["object"] != entry["object"] or now_unit["flags"] != entry["flags"]:
+                # Code the text does not show: a generated header, a system header, the compiler.
+                changed_units.add(unit)
+            elif unit in changed_units and spec.same_object_suffices:
                 changed_units.discard(unit)
                 void.same_code.append(unit)
     if changed_units:
@@ -319,7 +323,7 @@ def check(root, results_path, builds=None):
         return "failed", ("%s was measured at %s; since then %s%s. Measure it anew: %s%s" % (
             results_path, commit[:12], "; ".join(void.whole), " (%s)" % shown if shown else "", spec.measured_by,
             basis))
-    mend = ("tools/measure/remeasure.py %s" % results_path) if spec.mend else spec.measured_by
+    mend = ("%s %s" % (spec.mend, results_path)) if spec.mend else spec.measured_by
     return "failed", ("%s was measured at %s; since then the code of %d row(s) changed (%s: %s). Measure "
                       "them anew: %s%s" % (results_path, commit[:12], len(void.rows), ", ".join(sorted(void.rows)),
                                            shown, mend, basis))
