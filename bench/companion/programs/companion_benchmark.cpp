@@ -30,6 +30,8 @@
 #include "price/price.hpp"
 #include "programs/latency_rows.hpp"
 #include "programs/threaded_rows.hpp"
+#include "shared/build_context.hpp"
+#include "shared/processor_pinning.hpp"
 #include "shared/program_options.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
@@ -43,21 +45,6 @@
 #include "workloads/text_store.hpp"
 
 namespace {
-
-// The processor's name as the kernel reports it, for the record of where a figure was taken.
-std::string processor_model() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(cpuinfo, line)) {
-    if (line.rfind("model name", 0) == 0) {
-      std::size_t const colon = line.find(':');
-      if (colon != std::string::npos && colon + 2 <= line.size()) {
-        return line.substr(colon + 2);
-      }
-    }
-  }
-  return "unknown";
-}
 
 // --help: the options of this program, then the library's.
 void print_help() {
@@ -359,13 +346,9 @@ std::vector<std::pair<std::string, std::string>> latency_context(std::optional<s
   }
 #endif
   context.emplace_back("hardware_concurrency", std::to_string(std::thread::hardware_concurrency()));
-  context.emplace_back("processor", processor_model());
-#if defined(__clang__)
-  context.emplace_back("compiler", "clang " __clang_version__);
-#elif defined(__GNUC__)
-  context.emplace_back("compiler", "g++ " __VERSION__);
-#endif
-  context.emplace_back("build_flags", PRICE_COMPANION_BUILD_FLAGS);
+  for (auto const& entry : build_context()) {
+    context.push_back(entry);
+  }
   if (prices_file) {
     context.emplace_back("prices_file", *prices_file);
   }
@@ -475,13 +458,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-#if defined(__clang__)
-  benchmark::AddCustomContext("compiler", "clang " __clang_version__);
-#elif defined(__GNUC__)
-  benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
-#endif
-  benchmark::AddCustomContext("processor", processor_model());
-  benchmark::AddCustomContext("build_flags", PRICE_COMPANION_BUILD_FLAGS);
+  for (auto const& [name, value] : build_context()) {
+    benchmark::AddCustomContext(name, value);
+  }
 
   // Built once, before any row, as the driver builds it before its loop.
   auto const grammar = std::make_unique<price_grammar const>();
