@@ -112,8 +112,6 @@ SPECS = {
          "tools/measure/allocation_functions.txt"],
         "scripts/compare-toolchains.sh", same_object_suffices=False),
 }
-# The old name of the table, for the callers that list the results files.
-DEPENDS_ON = SPECS
 # Tests sit beside the code they test, and notes beside both; a change to one moves no figure.
 NOT_MEASURED = re.compile(r"(_test\.cpp|_test\.cmake|\.md)$")
 
