@@ -105,7 +105,7 @@ SPECS = {
     "bench/companion/results/build_cost.json": Spec(
         ["price_companion_benchmark"], ["scripts/measure-build-cost.sh", "tools/measure/measure_build_cost.py",
                                         "tools/measure/companion_rows.py"],
-        "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False),
+        "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False, mend=REMEASURE),
     "docs/results/toolchains.json": Spec(
         ["price_benchmark", "call_cost_check", "short_benchmark_run"],
         ["scripts/compare-toolchains.sh", "tools/measure/toolchain_results.py",
