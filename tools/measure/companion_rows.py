@@ -37,6 +37,16 @@ def family(name, path=MANIFEST):
     return [row["name"] for row in rows(path) if row["family"] == name]
 
 
+def reading(notations, path=MANIFEST):
+    """The names of the rows that read `notations` (inline_qi, qi_entry, regex_entry), in order."""
+    return [row["name"] for row in rows(path) if row["notations"] == notations]
+
+
+def with_arithmetic(arithmetic, path=MANIFEST):
+    """The names of the rows whose arithmetic is `arithmetic` (correctly_rounded, exact, x3)."""
+    return [row["name"] for row in rows(path) if row.get("arithmetic", "correctly_rounded") == arithmetic]
+
+
 def field(path=MANIFEST):
     """The rows a user's parser is set beside, in order."""
     return [row["name"] for row in rows(path) if row.get("field")]
