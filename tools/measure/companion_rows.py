@@ -54,7 +54,7 @@ def field(path=MANIFEST):
 
 NOTATIONS = {"inline_qi", "qi_entry", "regex_entry"}
 ARITHMETIC = {"correctly_rounded", "exact", "x3"}
-REQUIRED = ("name", "family", "call", "header", "units", "notations", "what")
+REQUIRED = ("name", "family", "units", "notations", "what")
 # The companion's own parser sources that are no row's: the list of rows, the tests, the hook.
 NOT_ROWS = ("techniques/techniques.cpp", "_test.cpp", "techniques/extra/")
 
@@ -71,6 +71,8 @@ def problems(path=MANIFEST, root=ROOT):
     for index, row in enumerate(rows(path)):
         name = row.get("name", "row %d" % index)
         found += ["%s has no %s" % (name, member) for member in REQUIRED if not row.get(member)]
+        if not row.get("function") and not (row.get("call") and row.get("header")):
+            found.append("%s has neither a function nor a call and its header" % name)
         if name in names:
             found.append("%s is named twice" % name)
         names.add(name)
