@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   if (options.latency_out) {
     latency_file.open(*options.latency_out, std::ios::binary);
     if (!latency_file) {
-      std::cerr << "price_companion_benchmark: cannot write the latency to \"" << *options.latency_out << "\"\n";
+      std::cerr << "price_companion_benchmark: cannot write the latency to \"" << *options.latency_out
+                << "\"\n";
       return 1;
     }
   }
@@ -79,8 +80,8 @@ int main(int argc, char** argv) {
   warm_up(quick_new, inputs.texts.back());
 
   if (options.latency) {
-    return run_latency_rows(inputs, options.latency_parses, latency_processor, options.prices, options.latency_out,
-                            latency_file)
+    return run_latency_rows(inputs, options.latency_parses, latency_processor, options.prices,
+                            options.latency_out, latency_file)
                ? 0
                : 1;
   }

@@ -18,8 +18,8 @@ std::string latency_option_problem(std::vector<char*> const& given, bool latency
     if (argument.rfind("--latency=", 0) == 0) {
       return "--latency takes no value";
     }
-    if (argument.rfind("--latency", 0) == 0 && argument != "--latency" && argument.rfind("--latency_out=", 0) != 0 &&
-        argument.rfind("--latency_parses=", 0) != 0) {
+    if (argument.rfind("--latency", 0) == 0 && argument != "--latency" &&
+        argument.rfind("--latency_out=", 0) != 0 && argument.rfind("--latency_parses=", 0) != 0) {
       return "unknown option " + std::string(argument) +
              " (the latency rows have --latency, --latency_out=OUT and --latency_parses=N)";
     }
@@ -69,8 +69,9 @@ companion_options take_companion_options(std::vector<char*>& arguments) {
   if (options.sample && !options.prices) {
     throw option_error("--sample goes with --prices");
   }
-  std::string const latency_problem = latency_option_problem(
-      given, options.latency, options.latency_out.has_value(), parses.has_value(), options.threaded, options.pin);
+  std::string const latency_problem =
+      latency_option_problem(given, options.latency, options.latency_out.has_value(), parses.has_value(),
+                             options.threaded, options.pin);
   if (!latency_problem.empty()) {
     throw option_error(latency_problem);
   }

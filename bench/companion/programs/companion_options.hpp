@@ -8,15 +8,15 @@
 // The options of price_companion_benchmark beside Google Benchmark's.
 
 struct companion_options {
-  bool threaded = false;  // --threads
-  bool pin = false;       // --pin_threads
-  bool latency = false;   // --latency
+  bool threaded = false;                   // --threads
+  bool pin = false;                        // --pin_threads
+  bool latency = false;                    // --latency
   std::optional<std::string> prices;       // --prices=FILE
   std::optional<std::size_t> sample;       // --sample=N
   std::optional<std::string> tally_out;    // --tally_out=OUT
   std::optional<std::string> latency_out;  // --latency_out=OUT
   // A million parses a row at least by default, so that p99.9 stands on a thousand of them.
-  std::size_t latency_parses = 1000000;    // --latency_parses=N
+  std::size_t latency_parses = 1000000;  // --latency_parses=N
 };
 
 // Takes this program's options out of `arguments` (argv without its terminating null), before

@@ -76,7 +76,8 @@ threaded_run plan_threads(bool threaded, bool pin, bool latency) {
   for (unsigned const n : threads.counts) {
     std::cerr << ' ' << n;
   }
-  std::cerr << " threads: they stop at the machine's count, std::thread::hardware_concurrency() = " << hardware
+  std::cerr << " threads: they stop at the machine's count, std::thread::hardware_concurrency() = "
+            << hardware
             << (threads.pin ? "; each thread pinned to a processor of its own\n" : "; threads not pinned\n");
   if (pin && !threads.pin) {
     std::cerr << "--pin_threads is not supported here: threads not pinned\n";
@@ -101,7 +102,8 @@ void register_rows_of(technique const& row, std::string const& input, std::vecto
 
 // Why a row that is not reentrant has no threaded rows but its one-thread one, written to
 // standard error before the run and kept in the JSON context.
-void say_not_reentrant(std::vector<technique> const& rows, std::string const& input, threaded_run const& threads) {
+void say_not_reentrant(std::vector<technique> const& rows, std::string const& input,
+                       threaded_run const& threads) {
   if (threads.counts.size() < 2) {
     return;
   }

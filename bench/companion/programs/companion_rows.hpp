@@ -40,7 +40,8 @@ void register_rows_of(technique const& row, std::string const& input, std::vecto
 
 // Why a row that is not reentrant has no threaded rows but its one-thread one, written to
 // standard error before the run and kept in the JSON context.
-void say_not_reentrant(std::vector<technique> const& rows, std::string const& input, threaded_run const& threads);
+void say_not_reentrant(std::vector<technique> const& rows, std::string const& input,
+                       threaded_run const& threads);
 
 // Every row on every built-in input, and on the tape every row that reads all of it. Every row
 // must read each text to the reference's price, or it would time different work: on a built-in

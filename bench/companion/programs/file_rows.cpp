@@ -1,7 +1,6 @@
 #include "programs/file_rows.hpp"
 
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,18 +42,19 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
   text_store& store = kept.stores.back();
   if (texts_in_file > store.size()) {
     std::cerr << "A sample of " << store.size() << " of the " << texts_in_file << " texts of \"" << path
-              << "\", drawn uniformly (seed " << price_sample_seed << "); the check and every row run on it.\n";
-    benchmark::AddCustomContext("prices_file_sample",
-                                std::to_string(store.size()) + " of " + std::to_string(texts_in_file) +
-                                    " texts, seed " + std::to_string(price_sample_seed));
+              << "\", drawn uniformly (seed " << price_sample_seed
+              << "); the check and every row run on it.\n";
+    benchmark::AddCustomContext("prices_file_sample", std::to_string(store.size()) + " of " +
+                                                          std::to_string(texts_in_file) + " texts, seed " +
+                                                          std::to_string(price_sample_seed));
   }
   std::size_t const reference =
       static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
 
   unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
   progress_meter meter(std::cerr, isatty(STDERR_FILENO) == 1,
-                       "texts checked against " + std::string(rows[reference].name) + " on " + std::to_string(cores) +
-                           (cores == 1 ? " core" : " cores"),
+                       "texts checked against " + std::string(rows[reference].name) + " on " +
+                           std::to_string(cores) + (cores == 1 ? " core" : " cores"),
                        store.size());
   tally_spread spread;
   spread.threads = cores;

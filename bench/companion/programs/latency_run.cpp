@@ -14,7 +14,8 @@
 namespace {
 
 // The record of where and when the latency rows were taken, for their JSON.
-std::vector<std::pair<std::string, std::string>> latency_context(std::optional<std::string> const& prices_file) {
+std::vector<std::pair<std::string, std::string>> latency_context(
+    std::optional<std::string> const& prices_file) {
   std::vector<std::pair<std::string, std::string>> context;
   std::time_t const now = std::time(nullptr);
   char date[32] = "";
@@ -45,8 +46,8 @@ std::vector<std::pair<std::string, std::string>> latency_context(std::optional<s
 // The latency rows on the texts of the last input, the console table on standard output and,
 // when asked, the JSON to `out`. False when the JSON cannot be written.
 bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int processor,
-                      std::optional<std::string> const& prices_file, std::optional<std::string> const& latency_out,
-                      std::ofstream& out) {
+                      std::optional<std::string> const& prices_file,
+                      std::optional<std::string> const& latency_out, std::ofstream& out) {
   std::vector<technique> chosen;
   for (technique const* row : inputs.latency_rows) {
     chosen.push_back(*row);
@@ -54,8 +55,8 @@ bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int process
   std::vector<text_range> const& texts = inputs.texts.back();
   // Taken before the run, so that the load is the one the rows met at their start.
   std::vector<std::pair<std::string, std::string>> const context = latency_context(prices_file);
-  latency_run const run =
-      run_latency(chosen, texts, prices_file ? "file" : "tape", latency_passes(texts.size(), parses), processor);
+  latency_run const run = run_latency(chosen, texts, prices_file ? "file" : "tape",
+                                      latency_passes(texts.size(), parses), processor);
   print_latency(std::cout, run);
   if (latency_out) {
     write_latency_json(out, run, context);

@@ -12,5 +12,5 @@
 // The latency rows on the texts of the last input, the console table on standard output and,
 // when asked, the JSON to `out`. False when the JSON cannot be written.
 bool run_latency_rows(kept_inputs const& inputs, std::size_t parses, int processor,
-                      std::optional<std::string> const& prices_file, std::optional<std::string> const& latency_out,
-                      std::ofstream& out);
+                      std::optional<std::string> const& prices_file,
+                      std::optional<std::string> const& latency_out, std::ofstream& out);
