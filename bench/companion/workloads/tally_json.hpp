@@ -18,7 +18,7 @@
 // two-space indented, ending in a newline. Then the lines no technique reads, the negative mixed
 // numbers (their lines, and the techniques that read one otherwise) and what reading the file
 // skipped (`notes`). Text that is not UTF-8 is written as U+FFFD.
-void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement,
-                          line_numbering const& lines = {}, std::uint64_t texts_in_file = 0,
-                          price_file_notes const& notes = {});
+void write_agreement_json(std::ostream& out, std::string const& path,
+                          std::vector<technique> const& techniques, std::size_t reference,
+                          text_agreement const& agreement, line_numbering const& lines = {},
+                          std::uint64_t texts_in_file = 0, price_file_notes const& notes = {});

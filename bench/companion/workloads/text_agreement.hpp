@@ -48,12 +48,12 @@ struct tally_text {
 
 // What every technique makes of a user's texts.
 struct text_agreement {
-  std::size_t texts = 0;                 // how many were checked
-  std::vector<technique_tally> tallies;  // one per technique, in their order
-  std::vector<text_range> common;        // those every technique reads to one price, in order
-  std::vector<tally_finding> findings;   // by text, then technique
-  std::vector<std::size_t> rounded;      // the texts the reference reads that are finer than a unit
-  std::vector<tally_text> unread;        // the texts no technique reads as a price
+  std::size_t texts = 0;                   // how many were checked
+  std::vector<technique_tally> tallies;    // one per technique, in their order
+  std::vector<text_range> common;          // those every technique reads to one price, in order
+  std::vector<tally_finding> findings;     // by text, then technique
+  std::vector<std::size_t> rounded;        // the texts the reference reads that are finer than a unit
+  std::vector<tally_text> unread;          // the texts no technique reads as a price
   std::vector<tally_text> negative_mixed;  // negative mixed numbers the reference reads, with its price
 };
 
