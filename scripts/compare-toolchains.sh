@@ -6,12 +6,12 @@
 # code with uncommitted changes. Installs what is missing, as the CI stages do. Takes about ten
 # minutes; the timings are worth more on a quiet machine. Usage: scripts/compare-toolchains.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/measure-steps.sh"
 
 results=docs/results/toolchains.json
-commit=$(tools/measure/results_provenance.py commit "$results")
-
-scripts/install-dependencies.sh clang g++-mingw-w64-x86-64-posix wine64 wine googletest
+# The Release build of the same programs is what the results record as their code.
+measure_open "$results" -- clang g++-mingw-w64-x86-64-posix wine64 wine googletest -- \
+  price_benchmark call_cost_check short_benchmark_run
 
 root=build/toolchains
 runs=5
@@ -104,6 +104,5 @@ machine="$root/machine.tsv"
   printf 'boost\t%s\nlibc\t%s\nvalgrind\t%s\nwine\t%s\n' "$boost_version" "$(ldd --version | head -n 1)" \
     "$(valgrind --version)" "$(wine --version)"
 } >"$machine"
-tools/measure/toolchain_results.py "$seconds" "$instructions" "$machine" >"$results"
-tools/measure/results_provenance.py stamp "$commit" "$results"
-tools/documents/write_documents.py
+python3 -m tools.measure.toolchain_results "$seconds" "$instructions" "$machine" >"$results"
+measure_close "$results"

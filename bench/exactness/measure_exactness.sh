@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 results=docs/results/exactness.json
-commit=$(tools/measure/results_provenance.py commit "$results")
+commit=$(python3 -m tools.measure.results_provenance commit "$results")
 "$@" --results "$results" --code-commit "$commit"
-tools/documents/write_documents.py
+# The provenance record, from the build that the target has just brought up to date.
+python3 -m tools.measure.results_provenance stamp "$commit" "$results"
+python3 -m tools.documents.write_documents
