@@ -3,21 +3,28 @@
 // price, except where a documented difference (documented_differences.hpp) allows another answer.
 // The Xpressive rows read the regex entry's notations and are held to the entry itself,
 // try_parse_xpressive. A user's parser built in as one more row (extra_row_name) is held to the
-// rules of users_row.hpp; PRICE_FIELD_FUZZER_NOTATIONS=plain says that it claims the plain
-// notations only. Any other difference aborts with the technique, the text and both answers.
+// rules of users_row.hpp, PRICE_FIELD_FUZZER_NOTATIONS the list of notation classes it claims
+// (notation_classes.hpp; every class without it). Its differences do not stop the run: they are
+// tallied by notation class and kind, a few examples each, and written as JSON to the file
+// PRICE_FIELD_FUZZER_SUMMARY names, again as they come and at the end. Any other difference
+// aborts with the technique, the text and both answers.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decimal_reading.hpp"
 #include "documented_differences.hpp"
+#include "notation_classes.hpp"
 #include "users_row.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
@@ -109,16 +116,61 @@ row_arithmetic arithmetic_of(std::string_view name) {
 
 bool is_users_row(std::string_view name) { return extra_row_name() != nullptr && name == extra_row_name(); }
 
-bool users_row_claims_plain_only() {
+notation_set users_row_claim() {
   char const* const notations = std::getenv("PRICE_FIELD_FUZZER_NOTATIONS");
-  return notations != nullptr && std::string_view(notations) == "plain";
+  notation_set claim = all_notation_classes;
+  std::string bad;
+  if (notations != nullptr && !parse_claim(notations, claim, bad)) {
+    std::fprintf(stderr, "field_fuzzer: PRICE_FIELD_FUZZER_NOTATIONS names no notation class \"%s\"\n", bad.c_str());
+    std::exit(2);
+  }
+  return claim;
+}
+
+// The user's row's outcomes over the run, and the file they go to.
+struct users_row_summary {
+  using clock = std::chrono::steady_clock;
+  notation_set claim = users_row_claim();
+  notation_tally tally;
+  std::size_t inputs = 0;
+  clock::time_point started = clock::now();
+  clock::time_point written = started;
+
+  void write() {
+    char const* const path = std::getenv("PRICE_FIELD_FUZZER_SUMMARY");
+    if (path == nullptr) {
+      return;
+    }
+    written = clock::now();
+    double const seconds = std::chrono::duration<double>(written - started).count();
+    std::ofstream out(std::string(path) + ".new", std::ios::binary);
+    out << "{\n  \"row\": " << json_quoted(extra_row_name()) << ",\n  \"claim\": " << json_quoted(claim_names(claim))
+        << ",\n  \"inputs\": " << inputs << ",\n  \"seconds\": " << seconds
+        << ",\n  \"differences\": " << tally.differences() << ",\n  \"outside_claim\": " << tally.total(ok_outside)
+        << ",\n  \"documented\": " << tally.total(ok_documented) << ",\n  \"classes\": " << tally.json() << "\n}\n";
+    out.close();
+    std::rename((std::string(path) + ".new").c_str(), path);
+  }
+
+  void add(references const& ref, answer row, bool threw) {
+    outcome_kind const kind = users_row_outcome(claim, ref.text, ref.reading, row, ref.qi, threw);
+    bool const kept = tally.add(ref.text, classes_of(ref.text), kind, row, ref.qi);
+    if (kept || clock::now() - written > std::chrono::seconds(2)) {
+      write();
+    }
+  }
+};
+
+users_row_summary& summary() {
+  static users_row_summary* const kept = [] {
+    auto* made = new users_row_summary;
+    std::atexit([] { summary().write(); });
+    return made;
+  }();
+  return *kept;
 }
 
 bool allowed_against_qi(std::string_view name, references const& ref, answer row) {
-  if (is_users_row(name)) {
-    static bool const plain_only = users_row_claims_plain_only();
-    return allowed_for_a_users_row(ref.reading, row, ref.qi) || outside_the_claim(plain_only, ref.text, row, ref.qi);
-  }
   return documented_difference(ref.reading, arithmetic_of(name), row, ref.qi) != nullptr;
 }
 
@@ -132,6 +184,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   text_store store;
   store.add(text);
   text_range const range = store.ranges().front();
+  if (extra_row_name() != nullptr) {
+    ++summary().inputs;
+  }
 
   references const whole = references_for(text);
   std::size_t const nul = text.find('\0');
@@ -141,18 +196,24 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   for (technique const& row : techniques) {
     std::string_view const name = row.name;
     answer mine;
+    bool threw = false;
     try {
       answer const got = row.parse(range);
       mine = {got.accepted, got.value};
     } catch (std::exception const& e) {
       // Only the regex entry throws, for what it documents; the other rows throw nothing.
-      if (name != "parse_xpressive") {
+      threw = true;
+      if (name != "parse_xpressive" && !is_users_row(name)) {
         std::fprintf(stderr, "field_fuzzer: %s threw \"%s\" on \"%s\"\n", row.name, e.what(),
                      escaped(text).c_str());
         std::abort();
       }
     }
     references const& ref = reads_a_c_string(name) ? before_nul : whole;
+    if (is_users_row(name)) {
+      summary().add(ref, mine, threw);
+      continue;
+    }
     if (is_xpressive_row(name)) {
       if (!same(mine, ref.regex_entry)) {
         fail(row.name, "try_parse_xpressive", ref.text, mine, ref.regex_entry);
