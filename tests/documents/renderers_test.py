@@ -4,15 +4,12 @@ renderer's own fault (a wrong column, a rounding slip, a ratio the wrong way up)
 
 import json
 import os
-import sys
 import tempfile
 import textwrap
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
-                    latency_table, number_formats, prices_file_tally, threads_table)
+from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+                          latency_table, number_formats, prices_file_tally, threads_table)
 
 
 def aggregate(name, median, cv, unit="ns", **rates):

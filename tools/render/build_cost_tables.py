@@ -5,7 +5,7 @@ companion's "What to pick"."""
 import copy
 import statistics
 
-from render.number_formats import three_or_grouped as number, times
+from tools.render.number_formats import three_or_grouped as number, times
 
 
 def from_units(report):

@@ -7,7 +7,7 @@ import json
 import os
 import textwrap
 
-from render.number_formats import grouped, ratio, whole_or_three as number
+from tools.render.number_formats import grouped, ratio, whole_or_three as number
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 REFERENCE = "hand_written"

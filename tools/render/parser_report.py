@@ -20,12 +20,9 @@ import os
 import statistics
 import sys
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render.companion_tables import TO_NS  # noqa: E402
-from render.number_formats import grouped_whole_or_three, short_rate, three_or_grouped  # noqa: E402
-from render.threads_table import medians as thread_medians  # noqa: E402
+from tools.render.companion_tables import TO_NS
+from tools.render.number_formats import grouped_whole_or_three, short_rate, three_or_grouped
+from tools.render.threads_table import medians as thread_medians
 
 UNITS_PER_WHOLE = 160000
 LISTED = 20

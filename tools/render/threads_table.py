@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The threaded rows of a companion run: prices per second and efficiency per thread count.
 
 Reads the JSON of `price_companion_benchmark --threads --benchmark_out=FILE`, takes for each
@@ -10,20 +9,16 @@ one line a technique and with --header the header of such lines, for the run's t
 README's copy of the table is written by documents/write_documents.py, from threads_table_markdown;
 charts/plot_threads.py draws the same medians.
 
-    tools/render/threads_table.py bench/companion/results/threads.json [--line LABEL | --header FIRST]
+    python3 -m tools.render.threads_table bench/companion/results/threads.json [--line LABEL | --header FIRST]
 """
 
 import argparse
 import json
-import os
 import re
 import statistics
 import sys
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render.number_formats import grouped_whole_or_three, short_rate  # noqa: E402
+from tools.render.number_formats import grouped_whole_or_three, short_rate
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 

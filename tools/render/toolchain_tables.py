@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The report on each toolchain as Markdown, from docs/results/toolchains.json
 (measure/toolchain_results.py): the tables and notes of docs/toolchains.md, and the README's
 sample report and summary.
@@ -6,7 +5,7 @@ sample report and summary.
 
 import textwrap
 
-from render.number_formats import grouped
+from tools.render.number_formats import grouped
 
 def ns_per_call(results, row):
     return row["median_s"] * 1e9 / results["loop_count"]
