@@ -4,7 +4,7 @@ fuzzer's summary of the user's row (its outcomes by notation class and kind), a 
 crashed, the stages that ran and those skipped; then, from the JSON of the measuring programs,
 where the row stands beside the field.
 
-    python3 parser_report.py RUN_FOLDER REPORT.md   # exit 0 agrees, 1 differs, races or crashes, 2 not built
+    python3 -m tools.render.parser_report RUN_FOLDER REPORT.md   # exit 0 agrees, 1 differs, races or crashes, 2 not built
 
 RUN_FOLDER holds what the stages left: stages.json (a JSON object a line: {"stage", "status":
 done, skipped or failed, "why"}), agreement.json, fuzz.json, crash.json ({"stage", "text",
@@ -217,17 +217,20 @@ def report(agreement, fuzz, measures=None, crash=None, stages=None):
     outside = agreement["outside_claim_distinct"]
     notations = agreement["notations"]
     claim = {"plain": "the plain notations", "all": "every notation the reference reads"}.get(
-        notations, "the notation classes " + notations.replace(",", ", "))
+        agreement.get("claimed_as", notations), "the notation classes " + notations.replace(",", ", "))
     if words == "agrees":
         head = "**Verdict: agrees.** %s reads %d texts as %s does" % (row, texts, reference)
         if agreement["documented_distinct"]:
             head += ", but for %d texts of documented differences" % agreement["documented_distinct"]
-    else:
+    elif differs(agreement, fuzz):
         head = "**Verdict: %s.** %s differs from %s on %d distinct texts of %d" % (words, row, reference, differing,
                                                                                 texts)
         if (fuzz or {}).get("differences"):
             head += " and on %d of the fuzzer's inputs" % fuzz["differences"]
-    if notations != "all":
+    else:
+        head = "**Verdict: %s.** %s reads the %d texts it finished as %s does, but %s" % (
+            words, row, texts, reference, "it crashed (below)" if crash else "ThreadSanitizer reports a race (below)")
+    if agreement.get("claimed_as", notations) != "all":
         head += "; it claims %s, and %d texts outside them are listed apart." % (claim, outside)
     else:
         head += "; it claims %s." % claim
@@ -379,8 +382,9 @@ def tsan_lines(row, tsan):
         return ["ThreadSanitizer: the threaded rows of %s ran on %d texts of the tape with no report." % (
             row, tsan["texts"])]
     return ["ThreadSanitizer: the threaded rows of %s on %d texts of the tape ended with status %d; its first "
-            "report:" % (row, tsan["texts"], tsan["status"]), "", "%s races: the verdict says so." % row, "", "```", tsan.get("first_report", "").rstrip("\n"),
-            "```"]
+            "report:" % (row, tsan["texts"], tsan["status"]), "", "```", tsan.get("first_report", "").rstrip("\n"),
+            "```", "", "%s is not safe to call from several threads at once: the verdict says so (or pass "
+            "--not-reentrant)." % row]
 
 
 def build_cost_lines(row, cost):

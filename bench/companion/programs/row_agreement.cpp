@@ -133,6 +133,7 @@ struct comparison {
   technique const& row;
   technique const& reference;
   notation_set claim;
+  std::string claimed_as;
   std::vector<source_tally> sources;
   notation_tally classes;
   kept_texts differences;
@@ -170,7 +171,7 @@ struct comparison {
 
   void write(std::ostream& out) const {
     out << "{\n  \"row\": " << json_string(row.name) << ",\n  \"reference\": " << json_string(reference.name)
-        << ",\n  \"notations\": " << json_string(claim_names(claim)) << ",\n  \"notation_classes\": "
+        << ",\n  \"notations\": " << json_string(claim_names(claim)) << ",\n  \"claimed_as\": " << json_string(claimed_as) << ",\n  \"notation_classes\": "
         << notation_classes_json() << ",\n  \"classes\": " << classes.json() << ",\n  \"sources\": [";
     for (std::size_t i = 0; i != sources.size(); ++i) {
       source_tally const& s = sources[i];
@@ -254,7 +255,7 @@ int main(int argc, char** argv) {
                 << (extra_row_name() != nullptr ? extra_row_name() : "none") << ")\n";
       return 2;
     }
-    comparison compared{*row, technique_named(techniques, "parse_spirit_quick_new"), claim, {}, {}, {}, {}, {}};
+    comparison compared{*row, technique_named(techniques, "parse_spirit_quick_new"), claim, notations, {}, {}, {}, {}, {}};
 #if defined(PRICE_ROW_AGREEMENT_SIGNALS)
     for (int const signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
       std::signal(signal, on_crash);
