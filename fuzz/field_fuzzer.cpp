@@ -29,24 +29,11 @@
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/regex/regex_parsers.hpp"
+#include "shared/escaped_bytes.hpp"
 #include "techniques/techniques.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a.value) : "no price"; }
 
@@ -54,7 +41,7 @@ std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a
                        answer expected) {
   std::fprintf(stderr,
                "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
-               technique, reference, text.size(), escaped(text).c_str(), technique, describe(row).c_str(),
+               technique, reference, text.size(), hex_escaped(text, "\"\\").c_str(), technique, describe(row).c_str(),
                reference, describe(expected).c_str());
   std::abort();
 }
@@ -205,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       threw = true;
       if (name != "parse_xpressive" && !is_users_row(name)) {
         std::fprintf(stderr, "field_fuzzer: %s threw \"%s\" on \"%s\"\n", row.name, e.what(),
-                     escaped(text).c_str());
+                     hex_escaped(text, "\"\\").c_str());
         std::abort();
       }
     }

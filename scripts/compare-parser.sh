@@ -117,6 +117,11 @@ print(json.dumps(entry))' "$@" >>"$out/stages.json"
 finish() {
   local verdict=0
   "${render[@]}" "$out" "$report" || verdict=$?
+  # A renderer that fails writes no report: that is no verdict on the parser.
+  if [[ ! -f $report ]] || [[ $verdict -gt 2 ]]; then
+    echo "$0: the report could not be written (status $verdict)" >&2
+    verdict=2
+  fi
   echo "$report"
   exit "$verdict"
 }

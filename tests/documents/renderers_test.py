@@ -6,6 +6,7 @@ import json
 import os
 import tempfile
 import textwrap
+import types
 import unittest
 
 from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
@@ -77,6 +78,23 @@ class CompanionTables(unittest.TestCase):
     def test_reading(self):
         self.assertEqual(self.results.techniques, ["hand_written", "spirit"])
         self.assertAlmostEqual(self.results.empty_loop, 0.3)
+
+    def test_key_figures_write_a_large_multiple_whole(self):
+        # Every row the figures name, all alike but strtod, 150 times as slow as the reference on
+        # one input: the multiple reads 150×, not in exponent form.
+        techniques = ["hand_written", "from_chars", "fast_float", "strtod", "lexical_cast_range", "spirit_x3",
+                      "spirit_x3_rules", "parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar",
+                      "parse_xpressive", "xpressive_from_chars", "xpressive_match_per_call", "boost_regex",
+                      "std_regex", "pcre2_jit"]
+        inputs = companion_tables.SINGLE_INPUTS + ["mix", "tape"]
+        rows = {(t, n): {"median": 10.0, "real_time": 10.0, "cv": 0.01, "instructions": 100.0,
+                         "items_per_second": 1e8, "bytes_per_second": 6e8} for t in techniques for n in inputs}
+        rows[("strtod", "whole")]["median"] = 1500.0
+        results = types.SimpleNamespace(rows=rows, inputs=inputs, techniques=techniques, context={},
+                                        empty_loop=0.3)
+        lines = companion_tables.key_figures(results).split("\n")[2:]
+        figures = dict(line.strip("| ").split(" | ") for line in lines)
+        self.assertEqual(figures["`strtod` over `hand_written`, ns, by input"], "1× to 150×")
 
 
 class SmallRenderers(unittest.TestCase):
@@ -218,13 +236,23 @@ class LatencyTable(unittest.TestCase):
         self.assertIn("(20 ns; 21 ns when measured again after the last row)", note)
         self.assertEqual(said, (
             "1 of the 4 techniques calls the allocator on the tape. "
-            "At p99.9 its tail is fatter than the other 3's: p99.9 is 2.5 to 2.5 times p50 (median 2.5) "
-            "against 1.5 to 2 (median 1.8). "
-            "At p99.99 its tail is fatter than the other 3's: p99.99 is 100 to 100 times p50 (median 100) "
-            "against 3 to 4 (median 3.5). "
+            "At p99.9: 500 to 500 ns (median 500) for it, 10 to 150 ns (median 20) for the other 3: 25 times in ns, "
+            "the medians' ratio; as a multiple of each row's own p50, 2.5 against 1.8 (medians). "
+            "At p99.99: 20,000 to 20,000 ns (median 20,000) for it, 30 to 300 ns (median 40) for the other 3: 500 "
+            "times in ns, the medians' ratio; as a multiple of each row's own p50, 100 against 3.5 (medians). "
             "The maxima, 8,000 to 70,000 ns, stand beside the timer alone's 5,000 ns, in which no parse took part: "
             "all but that of `heavy` are within ten times it, and a maximum is one parse, which one run cannot lay "
             "on the parser rather than the machine."))
+
+    def test_clock_step_is_the_coarsest_that_every_figure_fits(self):
+        def run(values):
+            return {"timer": {"ns": {"p50": values[0]}}, "rows": [{"name": "r", "ns": {"p50": v}} for v in values]}
+        cases = [("tens, some a ns off", [30, 41, 181, 231, 10], 10), ("hundreds", [100, 200, 301], 100),
+                 ("no step", [30, 43, 12], None), ("fives", [5, 15, 26], 5)]
+        for case, values, step in cases:
+            with self.subTest(case):
+                self.assertEqual(latency_table.clock_step(run(values)), step)
+        self.assertNotIn("multiple of", latency_table.run_note(self.RUN))
 
     def test_without_counts_no_column_and_no_comparison(self):
         table, _, said = latency_table.table(self.RUN).rstrip("\n").split("\n\n")
@@ -265,10 +293,24 @@ class Numbers(unittest.TestCase):
             ("times", 2.345, "2.3×"), ("times", None, "–"),
             ("short_rate", 999.0, "999"), ("short_rate", 812e3, "812 k"),
             ("short_rate", 54.24e6, "54.2 M"), ("short_rate", 1.5e9, "1.5 G"),
+            ("times", 123.4, "123×"), ("significant", 0.456, "0.46"), ("significant", 99.4, "99"),
+            ("significant", 123.4, "123"), ("significant", 1234.5, "1,234"), ("significant", 0, "0"),
+            ("fixed", 1234.56, "1235"), ("percent", 0.1234, "12%"), ("as_printed", 0.0123456789, "0.0123457"),
+            ("as_printed", 1.5e-05, "1.5e-05"),
         ]
         for name, value, expected in cases:
             with self.subTest(f"{name}({value})"):
                 self.assertEqual(getattr(number_formats, name)(value), expected)
+
+    def test_formats_with_options(self):
+        cases = [
+            (number_formats.significant(50.0, 3, zeros=True), "50.0"),
+            (number_formats.fixed(1234.56, 1), "1234.6"), (number_formats.fixed(1234.56, 1, group=True), "1,234.6"),
+            (number_formats.percent(0.0314, 1), "3.1%"),
+        ]
+        for shown, expected in cases:
+            with self.subTest(expected):
+                self.assertEqual(shown, expected)
 
 
 if __name__ == "__main__":

@@ -23,6 +23,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 
 from tools.charts.technique_colours import colours  # noqa: E402
 from tools.render.latency_table import TIMER, allocator_calls, rows  # noqa: E402
+from tools.render.number_formats import grouped  # noqa: E402
 
 
 def nines(name):
@@ -59,7 +60,7 @@ def draw_chart(latency, path, counts=None):
     context = latency["context"]
     load = context.get("load_avg", "")
     axes.set_title(f"One parse on its own: {context.get('date', '')[:16].replace('T', ' ')} UTC, "
-                   f"{latency['timer']['samples']:,} parses a row on the {context.get('input', '?')}, "
+                   f"{grouped(latency['timer']['samples'])} parses a row on the {context.get('input', '?')}, "
                    f"timer {context.get('timer_cost_ns')} ns" + (f", load average {load.split()[0]}" if load else ""),
                    fontsize=10)
     figure.tight_layout()

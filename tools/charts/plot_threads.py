@@ -18,6 +18,7 @@ matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
 from tools.charts.technique_colours import colours  # noqa: E402
+from tools.render.number_formats import fixed  # noqa: E402
 from tools.render.threads_table import efficiency, medians  # noqa: E402
 
 
@@ -67,7 +68,7 @@ def draw_chart(run, path):
     load = context.get("load_avg", [])
     figure.suptitle(f"{context.get('date', '')[:16].replace('T', ' ')} UTC, {context.get('num_cpus', '?')} CPUs, "
                     f"threads {'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}"
-                    + (f", load average {load[0]:.1f} at the start" if load else ""), fontsize=10)
+                    + (f", load average {fixed(load[0], 1)} at the start" if load else ""), fontsize=10)
     figure.tight_layout()
     figure.savefig(path, dpi=110)
 

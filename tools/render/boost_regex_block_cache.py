@@ -11,6 +11,7 @@ import json
 import sys
 
 from tools.render import threads_table
+from tools.render.number_formats import fixed
 
 
 def table(results):
@@ -23,7 +24,7 @@ def table(results):
     lines += threads_table.header_lines("Build, run, load average", counts)
     text = "\n".join(lines) + "\n"
     for run in runs:
-        text += threads_table.labelled_lines(run, f"{run['build']}, {run['round']}, {run['load_average']:.2f}")
+        text += threads_table.labelled_lines(run, f"{run['build']}, {run['round']}, {fixed(run['load_average'], 2)}")
     return text
 
 

@@ -21,7 +21,8 @@ import statistics
 import sys
 
 from tools.render.companion_tables import TO_NS
-from tools.render.number_formats import grouped_whole_or_three, short_rate, three_or_grouped
+from tools.render.number_formats import (fixed, grouped, grouped_whole_or_three, percent, short_rate, significant,
+                                         three_or_grouped)
 from tools.render.threads_table import medians as thread_medians
 
 UNITS_PER_WHOLE = 160000
@@ -328,12 +329,12 @@ def not_timed_lines(errors):
 def counts_lines(row, counts):
     instructions = {(r["technique"], r["input"]): r["instructions"] for r in counts["rows"]}
     allocations = {(r["technique"], r["input"]): r["allocator_calls"] for r in counts["rows"]}
-    return ["Instructions per parse under callgrind (%s, %d runs agreeing to within %.2f%%):"
+    return ["Instructions per parse under callgrind (%s, %d runs agreeing to within %s):"
             % (counts.get("valgrind", "valgrind"), counts.get("runs", 1),
-               100 * counts.get("largest_difference_between_runs", 0.0)), ""] + \
+               percent(counts.get("largest_difference_between_runs", 0.0), 2)), ""] + \
         grid(row, instructions, grouped_whole_or_three) + \
         ["", "Heap allocations per parse (calls of the allocation functions, engines' own malloc included):", ""] + \
-        grid(row, allocations, lambda value: "0" if value == 0 else "%.3g" % value)
+        grid(row, allocations, lambda value: significant(value, 3))
 
 
 def exactness_lines(row, exactness):
@@ -362,7 +363,8 @@ def threads_lines(row, run, tsan):
         rates = table.get(technique, {})
         cpus = cpu.get(technique, {})
         lines.append("| %s | %s |" % (name, " | ".join(
-            ("%s/s (%.3g ns)" % (short_rate(rates[n]), cpus[n]) if n in cpus else "%s/s" % short_rate(rates[n]))
+            ("%s/s (%s ns)" % (short_rate(rates[n]), significant(cpus[n], 3)) if n in cpus
+             else "%s/s" % short_rate(rates[n]))
             if n in rates else "–" for n in counts)))
     if row not in table:
         lines += ["", "%s has no threaded row: the threaded run leaves out a row that refuses or misreads a text of "
@@ -394,9 +396,10 @@ def build_cost_lines(row, cost):
     for key, name in (("user", "**%s** (`%s`)" % (row, os.path.basename(cost["user"]["unit"]))),
                       ("hand_written", "hand_written (`hand_written.cpp`)")):
         unit = cost[key]
-        lines.append("| %s | %.3g | %.3g | %.0f | %s |" % (
-            name, statistics.median(unit["seconds"]), statistics.median(unit["cpu_seconds"]),
-            statistics.median(unit["peak_kib"]) / 1024, "{:,}".format(unit["text_bytes"])))
+        lines.append("| %s | %s | %s | %s | %s |" % (
+            name, significant(statistics.median(unit["seconds"]), 3),
+            significant(statistics.median(unit["cpu_seconds"]), 3),
+            fixed(statistics.median(unit["peak_kib"]) / 1024), grouped(unit["text_bytes"])))
     lines += ["", "Medians over the compiles; code bytes are the object's .text sections."]
     return lines
 

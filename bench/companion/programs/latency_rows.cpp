@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "techniques/each_call_timing.hpp"
-#include "shared/json_text.hpp"
+#include "shared/json_writer.hpp"
 
 #if defined(__linux__)
 #include <sched.h>
@@ -58,12 +58,13 @@ std::string fraction_name(double q) {
   return name.str();
 }
 
-void write_fractions(std::ostream& out, latency_row const& row) {
-  out << "{\"name\": " << json_string(row.name) << ", \"samples\": " << row.samples << ", \"ns\": {";
+void write_fractions(json_writer& json, latency_row const& row) {
+  using layout = json_writer::layout;
+  json.object(layout::one_line).field("name", row.name).field("samples", row.samples).key("ns").object(layout::one_line);
   for (std::size_t i = 0; i != latency_fraction_count; ++i) {
-    out << (i ? ", " : "") << '"' << fraction_name(latency_fractions[i]) << "\": " << row.at[i];
+    json.field(fraction_name(latency_fractions[i]), row.at[i]);
   }
-  out << "}}";
+  json.end().end();
 }
 
 // The index in latency_fractions of `q`, one of the five the table shows.
@@ -184,19 +185,24 @@ void print_latency(std::ostream& out, latency_run const& run) {
 
 void write_latency_json(std::ostream& out, latency_run const& run,
                         std::vector<std::pair<std::string, std::string>> const& context) {
-  out << "{\n  \"context\": {";
+  json_writer json(out);
+  json.object().key("context").object();
   for (auto const& [name, value] : context) {
-    out << "\n    " << json_string(name) << ": " << json_string(value) << ',';
+    json.field(name, value);
   }
-  out << "\n    \"input\": " << json_string(run.input) << ",\n    \"texts\": " << run.texts
-      << ",\n    \"passes\": " << run.passes << ",\n    \"pinned_processor\": " << run.processor
-      << ",\n    \"clock\": \"std::chrono::steady_clock\",\n    \"timer_cost_ns\": " << run.timer_cost
-      << ",\n    \"timer_cost_after_ns\": " << run.timer_cost_after << "\n  },\n  \"timer\": ";
-  write_fractions(out, run.timer);
-  out << ",\n  \"rows\": [";
-  for (std::size_t i = 0; i != run.rows.size(); ++i) {
-    out << (i ? ",\n    " : "\n    ");
-    write_fractions(out, run.rows[i]);
+  json.field("input", run.input)
+      .field("texts", run.texts)
+      .field("passes", run.passes)
+      .field("pinned_processor", run.processor)
+      .field("clock", "std::chrono::steady_clock")
+      .field("timer_cost_ns", run.timer_cost)
+      .field("timer_cost_after_ns", run.timer_cost_after)
+      .end()
+      .key("timer");
+  write_fractions(json, run.timer);
+  json.key("rows").array();
+  for (latency_row const& row : run.rows) {
+    write_fractions(json, row);
   }
-  out << "\n  ]\n}\n";
+  json.end().end();
 }
