@@ -40,3 +40,7 @@ void register_threaded_row(technique const& row, std::string const& input, std::
 
 // Whether `pin` can be honoured here.
 bool pinning_supported();
+
+// How many processors this process may use: its affinity mask where that can be asked (Linux),
+// std::thread::hardware_concurrency() elsewhere; at least 1. `how` says which of the two it was.
+unsigned usable_processors(char const** how = nullptr);
