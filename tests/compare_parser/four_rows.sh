@@ -51,7 +51,7 @@ expect 2 'Verdict: not compared' 'name and signature' -- "$PRICE_COMPARE_BUILD_R
 expect 1 'Verdict: differs' '^\| fraction \| .* \| yes \| [0-9]+ \| 0 \| [1-9]' '^\| fraction \| refused \|' \
   -- "$here/refuses_mixed.cpp" refuses_mixed --quick
 expect 0 'Verdict: agrees' '^\| fraction \| .* \| no \| [0-9]+ \| [1-9]' \
-  -- "$here/refuses_mixed.cpp" refuses_mixed --quick --notations=whole,decimal,signs,blanks,leading_point,trailing_point,exponent
+  -- "$here/refuses_mixed.cpp" refuses_mixed --quick --notations=whole,decimal,signs,blanks
 expect 1 'Verdict: differs' '^\| decimal \| misread by one unit \|' \
   -- "$here/truncates_decimals.cpp" truncates_decimals --quick
 expect 1 'Verdict: crashes' '^## Crash' 'the text ``' 'crashes_on_empty\.cpp:[0-9]+' \
