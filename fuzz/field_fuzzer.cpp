@@ -64,14 +64,6 @@ answer regex_entry_answer(std::string_view text) {
   return a;
 }
 
-bool is_xpressive_row(std::string_view name) {
-  return name == "xpressive_from_chars" || name == "xpressive_match_per_call" || name == "parse_xpressive";
-}
-
-// strtod and the regex entry's row read a C string (the entry's row builds its std::string from
-// one): they see the text up to its first NUL, and are held to the reference on that much.
-bool reads_a_c_string(std::string_view name) { return name == "strtod" || name == "parse_xpressive"; }
-
 // std::regex's executor recurses once per character; the row refuses texts longer than it can
 // match without overflowing the stack.
 bool std_regex_refuses_a_long_text(std::string_view name, std::string_view text, answer row) {
@@ -90,16 +82,6 @@ references references_for(std::string_view text) {
 }
 
 bool same(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted || a.value == b.value); }
-
-row_arithmetic arithmetic_of(std::string_view name) {
-  if (name == "hand_written") {
-    return row_arithmetic::exact;
-  }
-  if (name == "spirit_x3" || name == "spirit_x3_rules") {
-    return row_arithmetic::x3;
-  }
-  return row_arithmetic::correctly_rounded;
-}
 
 bool is_users_row(std::string_view name) { return extra_row_name() != nullptr && name == extra_row_name(); }
 
@@ -157,8 +139,8 @@ users_row_summary& summary() {
   return *kept;
 }
 
-bool allowed_against_qi(std::string_view name, references const& ref, answer row) {
-  return documented_difference(ref.reading, arithmetic_of(name), row, ref.qi) != nullptr;
+bool allowed_against_qi(row_arithmetic arithmetic, references const& ref, answer row) {
+  return documented_difference(ref.reading, arithmetic, row, ref.qi) != nullptr;
 }
 
 }  // namespace
@@ -196,19 +178,21 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         std::abort();
       }
     }
-    references const& ref = reads_a_c_string(name) ? before_nul : whole;
+    // A row that reads a C string sees the text up to its first NUL, and is held to the reference
+    // on that much; the rows of the regex entry's notations, to the entry.
+    references const& ref = row.traits.reads_c_string ? before_nul : whole;
     if (is_users_row(name)) {
       summary().add(ref, mine, threw);
       continue;
     }
-    if (is_xpressive_row(name)) {
+    if (row.traits.notations == row_notations::regex_entry) {
       if (!same(mine, ref.regex_entry)) {
         fail(row.name, "try_parse_xpressive", ref.text, mine, ref.regex_entry);
       }
       continue;
     }
     if (same(mine, ref.qi) || std_regex_refuses_a_long_text(name, ref.text, mine) ||
-        allowed_against_qi(name, ref, mine)) {
+        allowed_against_qi(row.traits.arithmetic, ref, mine)) {
       continue;
     }
     fail(row.name, "parse_spirit_quick_new", ref.text, mine, ref.qi);

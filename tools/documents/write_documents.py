@@ -30,7 +30,7 @@ import sys
 from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
 from tools.measure import call_budget_check, results_provenance
 from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
-                          latency_table, prices_file_tally, threads_table, toolchain_tables, verdicts)
+                          latency_table, prices_file_tally, threads_table, rows_table, toolchain_tables, verdicts)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 COMPANION_README = "bench/companion/README.md"
@@ -56,6 +56,10 @@ def read_json(root, path):
 @functools.lru_cache(maxsize=None)
 def companion(root):
     return companion_tables.load(root)
+
+
+def companion_rows_table(root):
+    return rows_table.table(os.path.join(root, ROW_LIST))
 
 
 def results_table(root):
@@ -170,6 +174,7 @@ BLOCKS = [
     Block("verdicts: regex", COMPANION_README, VERDICT_RESULTS, verdict("regex")),
     Block("verdicts: build", COMPANION_README, VERDICT_RESULTS, verdict("build")),
     Block("verdicts: threads", COMPANION_README, VERDICT_RESULTS, verdict("threads")),
+    Block("companion rows", COMPANION_README, [ROW_LIST], companion_rows_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("what to pick", COMPANION_TABLES, [RUN, COUNTS], pick_table),
     Block("what to pick: build", COMPANION_TABLES, [BUILD_COST], build_cost_pick),

@@ -7,13 +7,14 @@ import json
 import os
 import textwrap
 
+from tools.measure import companion_rows
 from tools.render.number_formats import fixed, grouped, percent, ratio, significant, times, whole_or_three as number
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-REFERENCE = "hand_written"
+REFERENCE = companion_rows.reference()
 # The rows whose parsers run a regex engine, for the figures that set the two kinds apart.
-REGEX_ROWS = {"std_regex", "boost_regex", "pcre2_jit", "re2", "ctre", "xpressive_from_chars",
-              "xpressive_match_per_call", "parse_xpressive"}
+REGEX_ROWS = set(companion_rows.family("regular expressions"))
+SPIRIT_ROWS = set(companion_rows.family("Spirit"))
 SINGLE_INPUTS = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
 
 
@@ -168,7 +169,7 @@ def key_figures(results, toolchains=None):
 
     # Neither a regex engine nor a stream: lexical_cast reads a double through one.
     plain = [t for t in results.techniques if t not in REGEX_ROWS and t != "lexical_cast_range"]
-    spirit = [t for t in results.techniques if "spirit" in t]
+    spirit = [t for t in results.techniques if t in SPIRIT_ROWS]
     splits = ["from_chars", "fast_float"]
     decimals = ["sample", "negative_decimal", "long_decimal"]
     whole_and_mixed = ["whole", "whole_fraction"]

@@ -8,12 +8,13 @@ import json
 import os
 import statistics
 
+from tools.measure import companion_rows
 from tools.render import threads_table
 from tools.render.companion_tables import REFERENCE
 from tools.render.latency_table import rows as latency_rows
 from tools.render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
 
-ROW_LIST = "tools/measure/build_cost_units.json"
+ROW_LIST = "bench/companion/techniques/rows.json"
 GRAMMAR_FAMILIES = ("Spirit", "grammar libraries")
 REGEX_FAMILY = "regular expressions"
 DECIMALS = ["sample", "negative_decimal", "long_decimal"]
@@ -21,9 +22,7 @@ DECIMALS = ["sample", "negative_decimal", "long_decimal"]
 
 def rows_of(root):
     """{row: family}, in the order of the list of rows."""
-    with open(os.path.join(root, ROW_LIST), encoding="utf-8") as file:
-        listed = json.load(file)
-    return {row: entry["family"] for entry in listed["techniques"] for row in entry["rows"]}
+    return {row["name"]: row["family"] for row in companion_rows.rows(os.path.join(root, ROW_LIST))}
 
 
 def code(names):
