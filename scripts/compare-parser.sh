@@ -229,6 +229,8 @@ summary["status"] = int(status)
 log = open(os.path.join(run, "fuzz.log"), encoding="utf-8", errors="replace").read()
 frames = re.findall(r"^\s*#\d+ 0x[0-9a-f]+ in (.*)$", log, re.M)
 mine = [f for f in frames if source in f]
+# UndefinedBehaviorSanitizer names the place alone: FILE:LINE:COLUMN: runtime error: WHAT.
+mine += [m.group(0) for m in re.finditer(r"^" + re.escape(source) + r":\d+:\d+: runtime error: .*$", log, re.M)]
 artifacts = sorted(glob.glob(os.path.join(run, "crash-*")) + glob.glob(os.path.join(run, "timeout-*")) +
                    glob.glob(os.path.join(run, "oom-*")))
 def escaped(data):
@@ -238,7 +240,7 @@ if int(status) != 0:
     kind = os.path.basename(artifacts[0]).split("-")[0] if artifacts else "an error"
     if mine or (other and other.group(1) == function):
         data = open(artifacts[0], "rb").read() if artifacts else b""
-        start = log.find("ERROR: ")
+        start = min([i for i in (log.find("ERROR: "), log.find(source + ":")) if i >= 0] or [-1])
         crash = {"stage": "the field fuzzer (%s)" % kind, "text": escaped(data[:400]), "bytes": len(data),
                  "frame": mine[0] if mine else "", "summary": log[start:start + 2500] if start >= 0 else log[-2500:]}
         if crashed == "false" or mine:

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "programs/allocation_counter.hpp"
+#include "shared/build_context.hpp"
 #include "shared/json_writer.hpp"
 #include "workloads/benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
@@ -126,12 +127,10 @@ int main(int argc, char** argv) {
 
   json_writer json(std::cout);
   json.object().field("short_parses", short_parses).field("long_parses", long_parses);
-#if defined(__clang__)
-  json.field("compiler", "clang " __clang_version__);
-#elif defined(__GNUC__)
-  json.field("compiler", "g++ " __VERSION__);
-#endif
-  json.field("build_flags", PRICE_COMPANION_BUILD_FLAGS).key("rows").array();
+  if (std::string const compiler = compiler_name(); !compiler.empty()) {
+    json.field("compiler", compiler);
+  }
+  json.field("build_flags", build_flags()).key("rows").array();
   for (count const& figures : counts) {
     if (figures.runs != 2) {
       continue;

@@ -10,12 +10,6 @@
 #include "techniques/each_call_timing.hpp"
 #include "shared/json_writer.hpp"
 
-#if defined(__linux__)
-#include <sched.h>
-#elif defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace {
 
 // The clock alone: the same loop as a row's, the same results through DoNotOptimize, no parse.
@@ -98,38 +92,6 @@ std::size_t latency_passes(std::size_t texts, std::size_t minimum_samples) {
     return 1;
   }
   return std::max<std::size_t>((minimum_samples + texts - 1) / texts, 1);
-}
-
-int pin_to_one_processor() {
-#if defined(__linux__)
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
-    return -1;
-  }
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu, &one);
-      return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
-    }
-  }
-  return -1;
-#elif defined(_WIN32)
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) {
-    return -1;
-  }
-  int cpu = 0;
-  while ((process & (DWORD_PTR{1} << cpu)) == 0) {
-    ++cpu;
-  }
-  return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << cpu) != 0 ? cpu : -1;
-#else
-  return -1;
-#endif
 }
 
 latency_run run_latency(std::vector<technique> const& rows, std::vector<text_range> const& texts,

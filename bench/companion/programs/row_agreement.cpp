@@ -37,6 +37,7 @@
 #include "workloads/price_tape.hpp"
 #include "shared/escaped_bytes.hpp"
 #include "shared/json_writer.hpp"
+#include "shared/program_options.hpp"
 #include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
 

@@ -33,10 +33,12 @@ struct stretch {
 stretch share_of(std::size_t size, unsigned threads, unsigned index);
 
 // Registers `row` on `texts` with each of `counts` threads; a technique that is not reentrant
-// only with one. With `pin`, thread i runs on the i-th processor the process may use (Linux). The
+// only with one. With `pin`, thread i runs on the i-th processor the process may use
+// (shared/processor_pinning). The
 // row and the texts must outlive the run.
 void register_threaded_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
                            std::vector<unsigned> const& counts, bool pin);
+<<<<<<< HEAD
 
 // Whether `pin` can be honoured here.
 bool pinning_supported();
@@ -44,3 +46,5 @@ bool pinning_supported();
 // How many processors this process may use: its affinity mask where that can be asked (Linux),
 // std::thread::hardware_concurrency() elsewhere; at least 1. `how` says which of the two it was.
 unsigned usable_processors(char const** how = nullptr);
+=======
+>>>>>>> origin/main
