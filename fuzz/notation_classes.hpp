@@ -53,19 +53,26 @@ inline constexpr notation_class_info notation_classes[notation_class_count] = {
     {"whole", "42", "a whole number", false},
     {"fraction", "42 1/2", "a whole number and a fraction", false},
     {"signed_fraction", "42 -1/2", "a sign on the numerator or the denominator", false},
-    {"unblanked_fraction", "18963+39/-1", "no blank between the whole number and the fraction, the numerator's sign "
-                                          "in its place (the reference reads 18963+39/-1 as 18,924)", true},
-    {"negative_mixed", "-42 1/2", "a minus before a mixed number, which negates the whole number only", false},
+    {"unblanked_fraction", "18963+39/-1",
+     "no blank between the whole number and the fraction, the numerator's sign "
+     "in its place (the reference reads 18963+39/-1 as 18,924)",
+     true},
+    {"negative_mixed", "-42 1/2", "a minus before a mixed number, which negates the whole number only",
+     false},
     {"decimal", "42.5", "a decimal", false},
     {"leading_point", ".5", "a decimal without whole digits", false},
     {"trailing_point", "42.", "a decimal without fraction digits", false},
     {"exponent", "1.5e3", "an exponent", false},
     {"signs", "-42", "a sign before the price", false},
     {"blanks", " 42 ", "blanks before or after the price", false},
-    {"minus_zero_mixed", "-0 3/4", "a minus before a zero whole number and a fraction, lost with the zero (the "
-                                   "reference reads -0 3/4 as +0.75)", true},
-    {"negative_denominator", "42 1/-2", "a negative denominator, which subtracts the fraction (the reference reads "
-                                        "42 1/-2 as 41.5)", true},
+    {"minus_zero_mixed", "-0 3/4",
+     "a minus before a zero whole number and a fraction, lost with the zero (the "
+     "reference reads -0 3/4 as +0.75)",
+     true},
+    {"negative_denominator", "42 1/-2",
+     "a negative denominator, which subtracts the fraction (the reference reads "
+     "42 1/-2 as 41.5)",
+     true},
     {"other", "1,000", "none of the forms above", false},
 };
 
@@ -112,8 +119,9 @@ inline notation_set classes_of(std::string_view text) {
   }
   std::size_t const whole_begin = at;
   std::size_t const whole_digits = skip_digits();
-  bool const zero_whole = whole_digits != 0 && text.substr(whole_begin, whole_digits).find_first_not_of('0') ==
-                                                     std::string_view::npos;
+  bool const zero_whole =
+      whole_digits != 0 &&
+      text.substr(whole_begin, whole_digits).find_first_not_of('0') == std::string_view::npos;
   std::size_t const whole_end = at;
   auto const ends_here = [&] {
     if (skip_blanks()) {
@@ -255,8 +263,8 @@ enum outcome_kind : unsigned {
 };
 
 inline constexpr char const* outcome_names[outcome_kind_count] = {
-    "alike", "documented", "outside_claim", "refused", "misread_by_one_unit", "misread_by_more", "read_where_refused",
-    "threw"};
+    "alike",           "documented",         "outside_claim", "refused", "misread_by_one_unit",
+    "misread_by_more", "read_where_refused", "threw"};
 
 inline bool is_difference(outcome_kind kind) { return kind >= ok_refused; }
 
@@ -355,13 +363,14 @@ class notation_tally {
         kinds += (kinds.empty() ? "" : ", ") + json_quoted(outcome_names[k]) +
                  ": {\"count\": " + std::to_string(at.count) + ", \"examples\": [";
         for (std::size_t i = 0; i != at.examples.size(); ++i) {
-          kinds += (i == 0 ? "" : ", ") + std::string("{\"text\": ") + json_quoted(at.examples[i].first) + ", " +
-                   at.examples[i].second + "}";
+          kinds += (i == 0 ? "" : ", ") + std::string("{\"text\": ") + json_quoted(at.examples[i].first) +
+                   ", " + at.examples[i].second + "}";
         }
         kinds += "]}";
       }
       if (!kinds.empty()) {
-        out += (first_class ? "\n    " : ",\n    ") + json_quoted(notation_classes[c].name) + ": {" + kinds + "}";
+        out += (first_class ? "\n    " : ",\n    ") + json_quoted(notation_classes[c].name) + ": {" + kinds +
+               "}";
         first_class = false;
       }
     }
@@ -375,7 +384,8 @@ class notation_tally {
   };
 
   static std::string answer_json(answer a) {
-    return a.accepted ? "{\"accepted\": true, \"units\": " + std::to_string(a.value) + "}" : "{\"accepted\": false}";
+    return a.accepted ? "{\"accepted\": true, \"units\": " + std::to_string(a.value) + "}"
+                      : "{\"accepted\": false}";
   }
   static std::string example_answers(std::size_t bytes, answer row, answer reference) {
     return "\"bytes\": " + std::to_string(bytes) + ", \"row\": " + answer_json(row) +
@@ -389,10 +399,11 @@ class notation_tally {
 inline std::string notation_classes_json() {
   std::string out = "[";
   for (unsigned c = 0; c != notation_class_count; ++c) {
-    out += (c == 0 ? "\n    " : ",\n    ") + std::string("{\"name\": ") + json_quoted(notation_classes[c].name) +
+    out += (c == 0 ? "\n    " : ",\n    ") + std::string("{\"name\": ") +
+           json_quoted(notation_classes[c].name) +
            ", \"example\": " + json_quoted(notation_classes[c].example) +
-           ", \"what\": " + json_quoted(notation_classes[c].what) + ", \"odd\": " +
-           (notation_classes[c].odd ? "true" : "false") + "}";
+           ", \"what\": " + json_quoted(notation_classes[c].what) +
+           ", \"odd\": " + (notation_classes[c].odd ? "true" : "false") + "}";
   }
   return out + "\n  ]";
 }

@@ -227,11 +227,3 @@ void register_threaded_row(technique const& row, std::string const& input, std::
         ->UseManualTime();
   }
 }
-
-unsigned usable_processors(char const** how) {
-  std::size_t const allowed = allowed_processors().size();
-  if (how != nullptr) {
-    *how = allowed != 0 ? "the processors this process may use (sched_getaffinity)" : "std::thread::hardware_concurrency()";
-  }
-  return static_cast<unsigned>(std::max<std::size_t>(1, allowed != 0 ? allowed : std::thread::hardware_concurrency()));
-}

@@ -38,13 +38,3 @@ stretch share_of(std::size_t size, unsigned threads, unsigned index);
 // row and the texts must outlive the run.
 void register_threaded_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
                            std::vector<unsigned> const& counts, bool pin);
-<<<<<<< HEAD
-
-// Whether `pin` can be honoured here.
-bool pinning_supported();
-
-// How many processors this process may use: its affinity mask where that can be asked (Linux),
-// std::thread::hardware_concurrency() elsewhere; at least 1. `how` says which of the two it was.
-unsigned usable_processors(char const** how = nullptr);
-=======
->>>>>>> origin/main
