@@ -9,11 +9,11 @@
 // PRICE_FIELD_FUZZER_SUMMARY names, again as they come and at the end. Any other difference
 // aborts with the technique, the text and both answers.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -25,12 +25,12 @@
 #include "decimal_reading.hpp"
 #include "documented_differences.hpp"
 #include "notation_classes.hpp"
-#include "users_row.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
-#include "techniques/regex/regex_parsers.hpp"
 #include "shared/escaped_bytes.hpp"
+#include "techniques/regex/regex_parsers.hpp"
 #include "techniques/techniques.hpp"
+#include "users_row.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
@@ -39,10 +39,9 @@ std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a
 
 [[noreturn]] void fail(char const* technique, char const* reference, std::string_view text, answer row,
                        answer expected) {
-  std::fprintf(stderr,
-               "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
-               technique, reference, text.size(), hex_escaped(text, "\"\\").c_str(), technique, describe(row).c_str(),
-               reference, describe(expected).c_str());
+  std::fprintf(stderr, "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
+               technique, reference, text.size(), hex_escaped(text, "\"\\").c_str(), technique,
+               describe(row).c_str(), reference, describe(expected).c_str());
   std::abort();
 }
 
@@ -90,7 +89,8 @@ notation_set users_row_claim() {
   notation_set claim = all_notation_classes;
   std::string bad;
   if (notations != nullptr && !parse_claim(notations, claim, bad)) {
-    std::fprintf(stderr, "field_fuzzer: PRICE_FIELD_FUZZER_NOTATIONS names no notation class \"%s\"\n", bad.c_str());
+    std::fprintf(stderr, "field_fuzzer: PRICE_FIELD_FUZZER_NOTATIONS names no notation class \"%s\"\n",
+                 bad.c_str());
     std::exit(2);
   }
   return claim;
@@ -113,10 +113,12 @@ struct users_row_summary {
     written = clock::now();
     double const seconds = std::chrono::duration<double>(written - started).count();
     std::ofstream out(std::string(path) + ".new", std::ios::binary);
-    out << "{\n  \"row\": " << json_quoted(extra_row_name()) << ",\n  \"claim\": " << json_quoted(claim_names(claim))
-        << ",\n  \"inputs\": " << inputs << ",\n  \"seconds\": " << seconds
-        << ",\n  \"differences\": " << tally.differences() << ",\n  \"outside_claim\": " << tally.total(ok_outside)
-        << ",\n  \"documented\": " << tally.total(ok_documented) << ",\n  \"classes\": " << tally.json() << "\n}\n";
+    out << "{\n  \"row\": " << json_quoted(extra_row_name())
+        << ",\n  \"claim\": " << json_quoted(claim_names(claim)) << ",\n  \"inputs\": " << inputs
+        << ",\n  \"seconds\": " << seconds << ",\n  \"differences\": " << tally.differences()
+        << ",\n  \"outside_claim\": " << tally.total(ok_outside)
+        << ",\n  \"documented\": " << tally.total(ok_documented) << ",\n  \"classes\": " << tally.json()
+        << "\n}\n";
     out.close();
     std::rename((std::string(path) + ".new").c_str(), path);
   }

@@ -30,15 +30,15 @@
 #include "decimal_reading.hpp"
 #include "notation_classes.hpp"
 #include "notation_texts.hpp"
-#include "users_row.hpp"
-#include "techniques/techniques.hpp"
-#include "workloads/benchmark_inputs.hpp"
-#include "workloads/price_file.hpp"
-#include "workloads/price_tape.hpp"
 #include "shared/escaped_bytes.hpp"
 #include "shared/json_writer.hpp"
 #include "shared/program_options.hpp"
+#include "techniques/techniques.hpp"
+#include "users_row.hpp"
 #include "workloads/agreement_check.hpp"
+#include "workloads/benchmark_inputs.hpp"
+#include "workloads/price_file.hpp"
+#include "workloads/price_tape.hpp"
 #include "workloads/text_store.hpp"
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -271,11 +271,13 @@ int main(int argc, char** argv) {
       }
     }
     if (row == nullptr) {
-      std::cerr << argv[0] << ": no row named \"" << row_name << "\" (this build's user row: "
-                << (extra_row_name() != nullptr ? extra_row_name() : "none") << ")\n";
+      std::cerr << argv[0] << ": no row named \"" << row_name
+                << "\" (this build's user row: " << (extra_row_name() != nullptr ? extra_row_name() : "none")
+                << ")\n";
       return 2;
     }
-    comparison compared{*row, technique_named(techniques, "parse_spirit_quick_new"), claim, notations, {}, {}, {}, {}, {}};
+    comparison compared{
+        *row, technique_named(techniques, "parse_spirit_quick_new"), claim, notations, {}, {}, {}, {}, {}};
 #if defined(PRICE_ROW_AGREEMENT_SIGNALS)
     for (int const signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
       std::signal(signal, on_crash);

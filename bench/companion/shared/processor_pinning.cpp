@@ -112,7 +112,8 @@ saved_affinity::~saved_affinity() {
 unsigned usable_processors(char const** how) {
   std::size_t const allowed = allowed_processors().size();
   if (how != nullptr) {
-    *how = allowed != 0 ? "the processors this process may use (its affinity)" : "std::thread::hardware_concurrency()";
+    *how = allowed != 0 ? "the processors this process may use (its affinity)"
+                        : "std::thread::hardware_concurrency()";
   }
   std::size_t const count = allowed != 0 ? allowed : std::thread::hardware_concurrency();
   return static_cast<unsigned>(count != 0 ? count : 1);
