@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "shared/processor_pinning.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/progress_meter.hpp"
 #include "workloads/tally_json.hpp"
@@ -51,10 +52,12 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
   std::size_t const reference =
       static_cast<std::size_t>(&technique_named(rows, "parse_spirit_quick_new") - rows.data());
 
-  unsigned const cores = std::max(1u, std::thread::hardware_concurrency());
+  // The checking threads follow the processors this process may use, not the machine's count.
+  char const* counted_by = "";
+  unsigned const cores = usable_processors(&counted_by);
   progress_meter meter(std::cerr, isatty(STDERR_FILENO) == 1,
                        "texts checked against " + std::string(rows[reference].name) + " on " +
-                           std::to_string(cores) + (cores == 1 ? " core" : " cores"),
+                           std::to_string(cores) + (cores == 1 ? " core" : " cores") + ", " + counted_by,
                        store.size());
   tally_spread spread;
   spread.threads = cores;

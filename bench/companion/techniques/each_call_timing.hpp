@@ -18,9 +18,10 @@ using each_call_clock = std::chrono::steady_clock;
 // DoNotOptimize, as in every timing loop), and the difference in nanoseconds written to
 // `nanoseconds[i]` once the second read is done. The clock reads are calls the compiler cannot
 // see into, so the text's loads cannot be hoisted above the first and the results must exist
-// before the second.
+// before the second. Returns the price last stored, read once the loop is over, so that a test
+// can tell which texts it took.
 template <class Call>
-void time_each_call(text_range const* first, text_range const* last, Call const& call,
+price time_each_call(text_range const* first, text_range const* last, Call const& call,
                     std::int64_t* nanoseconds) {
   price result = 0;
   for (; first != last; ++first) {
@@ -29,4 +30,5 @@ void time_each_call(text_range const* first, text_range const* last, Call const&
     auto const stop = each_call_clock::now();
     *nanoseconds++ = std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count();
   }
+  return result;
 }

@@ -105,6 +105,48 @@ TEST_F(PriceFileTest, ASampleIsDrawnAcrossTheWholeFile) {
   EXPECT_EQ(read_price_sample(path, 50000, price_sample_seed).texts.size(), 20000u);
 }
 
+// The sample as a distribution: over 1000 seeds (1 to 1000, so the test is the same every run),
+// how often each line of a small file is kept, against the k / n that a uniform sample gives
+// every line. The Pearson statistic, scaled by the covariance of k draws without replacement
+// (n / (n - 1) of p (1 - p) per seed), is chi-square with n - 1 degrees of freedom; the test fails
+// beyond its 0.999 quantile. A reservoir whose slot is drawn one too wide keeps the first k lines
+// with (k + 1) / (n + 1) and the rest with k / (n + 1): a statistic of about 111 + 1 on two lines
+// and 74 + 9 on ten, far past 10.83 and 27.88 (fuzz/README.md gives the power).
+TEST_F(PriceFileTest, ASampleKeepsEveryLineAsOftenAsAUniformDrawWould) {
+  struct distribution_case {
+    std::size_t lines;
+    std::size_t count;
+    double critical;  // the 0.999 quantile of chi-square with lines - 1 degrees of freedom
+  };
+  for (distribution_case const c : {distribution_case{2, 1, 10.828}, distribution_case{10, 3, 27.877}}) {
+    std::string bytes;
+    for (std::size_t i = 1; i <= c.lines; ++i) {
+      bytes += std::to_string(i) + "\n";
+    }
+    std::string const path = write_file(bytes);
+    constexpr std::uint64_t seeds = 1000;
+    std::vector<double> kept(c.lines, 0.0);
+    for (std::uint64_t seed = 1; seed <= seeds; ++seed) {
+      price_sample const sample = read_price_sample(path, c.count, seed);
+      ASSERT_EQ(sample.texts.size(), c.count);
+      for (std::size_t i = 0; i != sample.texts.size(); ++i) {
+        kept[sample.texts.line(i) - 1] += 1.0;
+      }
+    }
+    double const p = static_cast<double>(c.count) / static_cast<double>(c.lines);
+    double const expected = static_cast<double>(seeds) * p;
+    double const variance = expected * (1.0 - p) * static_cast<double>(c.lines) / static_cast<double>(c.lines - 1);
+    double statistic = 0.0;
+    std::string counts;
+    for (std::size_t i = 0; i != c.lines; ++i) {
+      statistic += (kept[i] - expected) * (kept[i] - expected) / variance;
+      counts += " " + std::to_string(static_cast<int>(kept[i]));
+    }
+    EXPECT_LT(statistic, c.critical) << c.count << " of " << c.lines << " lines, kept" << counts << " times of "
+                                     << expected;
+  }
+}
+
 TEST_F(PriceFileTest, AFileWithoutTextIsAnErrorThatNamesIt) {
   for (char const* bytes : {"", "\n", "\r\n\n\r\n"}) {
     std::string const path = write_file(bytes);
