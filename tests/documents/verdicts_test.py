@@ -86,6 +86,8 @@ class Readings(unittest.TestCase):
         self.assertIn("`parse_xpressive` read it as -2.03125", said)
         data.tally["findings"] = []
         self.assertNotIn("negative mixed", verdicts.feed_handler(data))
+        data.tally["negative_mixed"] = {"lines": [3], "read_otherwise": []}
+        self.assertIn("Every row reads the negative mixed numbers", verdicts.feed_handler(data))
 
 
 if __name__ == "__main__":

@@ -147,6 +147,10 @@ def spread_readings(data):
         text = finding.get("text", "")
         if finding["kind"] == "differs" and text.startswith("-") and " " in text.strip() and "/" in text:
             differing.setdefault(text, []).append(finding["technique"])
+    mixed = tally.get("negative_mixed", {})
+    if mixed.get("lines") is not None and not mixed.get("read_otherwise"):
+        return ["Every row reads the negative mixed numbers of the committed tally of `%s` as the reference does."
+                % os.path.basename(tally["file"])] if mixed["lines"] else []
     sentences = []
     for text, techniques in differing.items():
         sentences.append(

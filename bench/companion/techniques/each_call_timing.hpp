@@ -17,9 +17,10 @@ using each_call_clock = std::chrono::steady_clock;
 // nanoseconds written to `nanoseconds[i]` once the second read is done. `call` is a row's call
 // adapter (techniques.cpp): call(text, result) stores a price in `result` and returns what goes
 // to DoNotOptimize with it. The clock reads are calls the compiler cannot see into, so the text's
-// loads cannot be hoisted above the first and the results must exist before the second.
+// loads cannot be hoisted above the first and the results must exist before the second. Returns
+// the price last stored, read once the loop is over, so that a test can tell which texts it took.
 template <class Call>
-void time_each_call(text_range const* first, text_range const* last, Call const& call,
+price time_each_call(text_range const* first, text_range const* last, Call const& call,
                     std::int64_t* nanoseconds) {
   price result = 0;
   for (; first != last; ++first) {
@@ -30,4 +31,5 @@ void time_each_call(text_range const* first, text_range const* last, Call const&
     auto const stop = each_call_clock::now();
     *nanoseconds++ = std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count();
   }
+  return result;
 }

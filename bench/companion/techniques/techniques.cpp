@@ -98,7 +98,7 @@ technique make_row(char const* name, Call const call, row_traits const traits, c
           },
           [call] { return pass_calling(call.for_thread()); }, not_reentrant,
           [call](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
-            time_each_call(first, last, call, nanoseconds);
+            return time_each_call(first, last, call, nanoseconds);
           },
           [call](benchmark::State& state, std::vector<text_range> const& texts) {
             return time_passes(state, texts, call);
