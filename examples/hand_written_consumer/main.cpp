@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
 #include <hand_written_price.hpp>
 
 int main(int argc, char** argv) {
