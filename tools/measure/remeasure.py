@@ -133,10 +133,11 @@ def counts_outside(committed, new, anchors=provenance.ANCHORS):
 
 
 def merge_counts(committed, new, rows):
-    fresh = [row for row in new["rows"] if row["technique"] in rows]
-    kept = [row for row in committed["rows"] if row["technique"] not in rows]
-    order = {row: index for index, row in enumerate(dict.fromkeys(r["technique"] for r in committed["rows"]))}
-    committed["rows"] = sorted(kept + fresh, key=lambda row: order.get(row["technique"], len(order)))
+    """`committed` with the counts of `rows` replaced, each in its place."""
+    fresh = {(row["technique"], row["input"]): row for row in new["rows"] if row["technique"] in rows}
+    merged = [fresh.pop((row["technique"], row["input"]), row) if row["technique"] in rows else row
+              for row in committed["rows"]]
+    committed["rows"] = merged + list(fresh.values())
     return committed
 
 
