@@ -38,6 +38,10 @@ DEPENDS_ON = {
     "bench/companion/results/threads.json": COMPANION_CODE + ["scripts/measure-threads.sh"],
     "bench/companion/results/latency.json": COMPANION_CODE + ["scripts/measure-latency.sh"],
     "bench/companion/results/boost_regex_block_cache.json": COMPANION_CODE + ["scripts/boost-regex-block-cache.sh"],
+    # The ablation's steps and the rows among them.
+    "bench/companion/results/ablation.json": COMPANION_CODE + ["bench/companion/ablation", "tools/measure/measure_ablation.py",
+                                                             "tools/measure/count_instructions.py",
+                                                             "scripts/measure-ablation.sh"],
     "docs/results/exactness.json": ["src/price", "bench/companion/techniques", "bench/companion/workloads/text_store.*",
                                     "bench/exactness"] + BUILD_CONFIGURATION,
     # The techniques' units and how they are compiled; the list of units and its measurer.
@@ -62,6 +66,7 @@ MEASURED_BY = {
     "bench/companion/results/build_cost.json": "scripts/measure-build-cost.sh",
     "bench/companion/results/threads.json": "scripts/measure-threads.sh",
     "bench/companion/results/latency.json": "scripts/measure-latency.sh",
+    "bench/companion/results/ablation.json": "scripts/measure-ablation.sh",
     "bench/companion/results/boost_regex_block_cache.json": "scripts/boost-regex-block-cache.sh",
 }
 # Tests sit beside the code they test, and notes beside both; a change to one moves no figure.

@@ -12,7 +12,7 @@ from render.number_formats import grouped, ratio, whole_or_three as number
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 REFERENCE = "hand_written"
 # The rows whose parsers run a regex engine, for the figures that set the two kinds apart.
-REGEX_ROWS = {"std_regex", "boost_regex", "pcre2_jit", "re2", "ctre", "xpressive_from_chars",
+REGEX_ROWS = {"std_regex", "boost_regex", "pcre2_jit", "re2", "ctre", "ctre_one_pattern", "xpressive_from_chars",
               "xpressive_match_per_call", "parse_xpressive"}
 SINGLE_INPUTS = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
 

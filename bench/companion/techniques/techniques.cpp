@@ -223,9 +223,11 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
                          "its actions write the price to a variable of static storage (static_quick_price)"));
   all.push_back(make_row("parse_spirit_quick_new", function_call<parse_spirit_quick_new>()));
   all.push_back(make_row("parse_spirit_grammar", grammar_call(grammar)));
-  // Other grammar libraries, where the build has them: Boost.Parser inline and with rules, PEGTL.
+  // Other grammar libraries, where the build has them: Boost.Parser inline (built once, then
+  // built at every call) and with rules, PEGTL.
 #ifdef PRICE_ROW_BOOST_PARSER
   all.push_back(make_row("boost_parser", function_call<parse_boost_parser>()));
+  all.push_back(make_row("boost_parser_per_call", function_call<parse_boost_parser_per_call>()));
   all.push_back(make_row("boost_parser_rules", function_call<parse_boost_parser_rules>()));
 #endif
 #ifdef PRICE_ROW_PEGTL
@@ -237,9 +239,11 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   all.push_back(make_row("boost_regex", object_call<boost_regex_parser>()));
   all.push_back(make_row("pcre2_jit", object_call<pcre2_jit_parser>()));
   all.push_back(make_row("re2", object_call<re2_parser>()));
-  // The same pattern compiled with the program by CTRE, where the build has it.
+  // The same notations compiled with the program by CTRE, where the build has it: as two patterns
+  // tried in turn, then as the others' one pattern.
 #ifdef PRICE_ROW_CTRE
   all.push_back(make_row("ctre", function_call<parse_ctre>()));
+  all.push_back(make_row("ctre_one_pattern", function_call<parse_ctre_one_pattern>()));
 #endif
   all.push_back(make_row("xpressive_from_chars", object_call<xpressive_from_chars_parser>()));
   all.push_back(make_row("xpressive_match_per_call",

@@ -56,14 +56,14 @@ std::vector<char const*> const baselines = {"hand_written", "from_chars", "fast_
 #endif
                                             "spirit_x3",    "spirit_x3_rules",
 #ifdef PRICE_ROW_BOOST_PARSER
-                                            "boost_parser", "boost_parser_rules",
+                                            "boost_parser", "boost_parser_per_call", "boost_parser_rules",
 #endif
 #ifdef PRICE_ROW_PEGTL
                                             "pegtl",
 #endif
                                             "std_regex",    "boost_regex", "pcre2_jit",  "re2",
 #ifdef PRICE_ROW_CTRE
-                                            "ctre",
+                                            "ctre", "ctre_one_pattern",
 #endif
 };
 
