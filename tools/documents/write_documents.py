@@ -28,7 +28,7 @@ sys.path.insert(0, TOOLS)
 from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
 from measure import call_budget_check, results_provenance  # noqa: E402
 from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
-                    latency_table, prices_file_tally, threads_table, toolchain_tables)
+                    ablation_table, latency_table, prices_file_tally, threads_table, toolchain_tables)
 
 ROOT = os.path.dirname(TOOLS)
 COMPANION_README = "bench/companion/README.md"
@@ -42,6 +42,7 @@ THREADS = "bench/companion/results/threads.json"
 LATENCY = "bench/companion/results/latency.json"
 BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
 FINDINGS = "docs/findings.md"
+ABLATION = "bench/companion/results/ablation.json"
 
 
 def read_json(root, path):
@@ -121,6 +122,10 @@ def latency(root):
     return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
 
 
+def ablation(root):
+    return ablation_table.block(read_json(root, ABLATION))
+
+
 def block_cache_experiment(root):
     return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
 
@@ -145,6 +150,7 @@ BLOCKS = [
     Block("threads table", COMPANION_README, [THREADS], threads),
     Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
     Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
+    Block("ablation", FINDINGS, [ABLATION], ablation),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),

@@ -3,7 +3,7 @@
 
     measure_ablation.py PROGRAM OUTPUT.json [--runs=N]
 
-PROGRAM is price_companion_ablation, run once for the times (Google Benchmark's medians of ten
+PROGRAM is price_companion_ablation, run once for the times (Google Benchmark's medians of five
 repetitions, the process pinned by the caller) and N times (2 unless told) under callgrind for
 the instructions, which must agree between runs to within 1%: each figure is (instructions of
 the long dump - instructions of the short dump) / (long parses - short parses), as
@@ -37,8 +37,8 @@ def steps_of(program, arguments, folder):
 
 def times(program):
     """Median ns per parse of each "library/step/text"."""
-    completed = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=10",
-                                "--benchmark_min_time=0.2", "--benchmark_report_aggregates_only=true"],
+    completed = subprocess.run([program, "--benchmark_format=json", "--benchmark_repetitions=5",
+                                "--benchmark_min_time=0.1", "--benchmark_report_aggregates_only=true"],
                                stdout=subprocess.PIPE, check=True, text=True)
     medians = {}
     for run in json.loads(completed.stdout)["benchmarks"]:

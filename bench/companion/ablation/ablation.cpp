@@ -7,9 +7,9 @@
 // its JSON output is what tools/measure/measure_ablation.py reads). With --count it runs each
 // step for a short and a long number of parses with callgrind's counters zeroed before and
 // dumped after ("library/step/text/parses"), for the script to count one parse's instructions
-// by their difference; outside valgrind the requests do nothing. Either way it first prints,
-// as JSON to the file --steps_out names, every step and whether it reads each text to the
-// price of the inline Qi entry.
+// by their difference; outside valgrind the requests do nothing.
+// With --steps_out=FILE it only writes, as JSON to FILE, every step and whether it reads each
+// text to the price of the inline Qi entry.
 
 #include <benchmark/benchmark.h>
 #include <valgrind/callgrind.h>
@@ -95,6 +95,8 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
   steps.push_back(function_step<boost_regex_two_possessive>("Boost.Regex", "two patterns, possessive repeats"));
   steps.push_back(row_step(rows, "std::regex", "one pattern (the row)", "std_regex"));
   steps.push_back(function_step<std_regex_two>("std::regex", "two patterns in turn"));
+  steps.push_back(row_step(rows, "Spirit Qi", "inline, local result (the entry)", "parse_spirit_quick_new"));
+  steps.push_back(row_step(rows, "Spirit Qi", "four rules (the entry)", "parse_spirit_grammar"));
   steps.push_back(row_step(rows, "Spirit X3", "inline (the row)", "spirit_x3"));
   steps.push_back(row_step(rows, "Spirit X3", "four rules", "spirit_x3_rules"));
 #ifdef PRICE_ROW_PEGTL
@@ -175,6 +177,7 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out, "\n]\n");
     std::fclose(out);
+    return 0;
   }
 
   constexpr benchmark::IterationCount short_parses = 10000;
