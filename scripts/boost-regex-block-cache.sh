@@ -16,7 +16,7 @@ out="${TMPDIR:-/tmp}/boost_regex_block_cache"
 mkdir -p "$out"
 
 # The commit of the code measured; refused when that code has uncommitted changes.
-commit=$(tools/measure/results_provenance.py commit "$results")
+commit=$(python3 -m tools.measure.results_provenance commit "$results")
 
 cmake --preset release >/dev/null
 cmake --build --preset release --target price_companion_benchmark >/dev/null
@@ -50,6 +50,6 @@ with open(results, "w", encoding="utf-8") as file:
     json.dump({"code_commit": None, "repetitions": repetitions, "runs": runs}, file, indent=1)
     file.write("\n")
 PYTHON
-tools/measure/results_provenance.py stamp "$commit" "$results"
-tools/render/boost_regex_block_cache.py "$results"
-tools/documents/write_documents.py
+python3 -m tools.measure.results_provenance stamp "$commit" "$results"
+python3 -m tools.render.boost_regex_block_cache "$results"
+python3 -m tools.documents.write_documents

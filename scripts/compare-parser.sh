@@ -61,7 +61,9 @@ build="$root/build/compare-$function"
 fuzz_build="$root/build/compare-$function-fuzz"
 mkdir -p "$build"
 report="$build/report.md"
-render=(python3 "$root/tools/render/parser_report.py")
+# The Python tools are a package, run as modules from any folder.
+python_tool=(env PYTHONPATH="$root${PYTHONPATH:+:$PYTHONPATH}" python3 -m)
+render=("${python_tool[@]}" tools.render.parser_report)
 hook=(-DPRICE_EXTRA_PARSER_SOURCE="$source_file" -DPRICE_EXTRA_PARSER_FUNCTION="$function"
   -DPRICE_EXTRA_PARSER_NOT_REENTRANT="$reentrance")
 
@@ -149,14 +151,14 @@ if [[ $reentrance == OFF ]]; then
   tsan_pid=$!
 fi
 if (cmake --build "$build" -j8 --target price_companion_counts) >"$build/counts_build.log" 2>&1; then
-  timed "callgrind" python3 "$root/tools/measure/count_instructions.py" "$companion/price_companion_counts" \
+  timed "callgrind" "${python_tool[@]}" tools.measure.count_instructions "$companion/price_companion_counts" \
     "$build/counts.json" --benchmark_filter="$filter" >"$build/counts.log" 2>&1 \
     || skip "$build/counts.json" "count_instructions.py failed; price_companion_counts counts no row that reads a built-in text otherwise than the reference (see $build/counts.log)"
 else
   skip "$build/counts.json" "price_companion_counts was not built (valgrind/callgrind.h missing? see $build/counts_build.log)"
 fi
 if wait "$exactness_pid"; then
-  python3 "$root/tools/compare/exactness_border.py" "$build/exactness_run.json" "$build/exactness.json" \
+  "${python_tool[@]}" tools.compare.exactness_border "$build/exactness_run.json" "$build/exactness.json" \
     "$exactness_samples" "$function" "${field[@]}" \
     || skip "$build/exactness.json" "the exactness results could not be read (see $build/exactness_run.json)"
 else
@@ -200,7 +202,7 @@ else
 fi
 
 stage "build cost of $(basename "$source_file")"
-timed "build cost" python3 "$root/tools/compare/build_cost.py" "$build" "$source_file" "$build/build_cost.json" \
+timed "build cost" "${python_tool[@]}" tools.compare.build_cost "$build" "$source_file" "$build/build_cost.json" \
   >"$build/build_cost.log" 2>&1 || skip "$build/build_cost.json" "build_cost.py failed (see $build/build_cost.log)"
 
 verdict=0

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 results=docs/results/toolchains.json
-commit=$(tools/measure/results_provenance.py commit "$results")
+commit=$(python3 -m tools.measure.results_provenance commit "$results")
 
 scripts/install-dependencies.sh clang g++-mingw-w64-x86-64-posix wine64 wine googletest
 
@@ -104,6 +104,6 @@ machine="$root/machine.tsv"
   printf 'boost\t%s\nlibc\t%s\nvalgrind\t%s\nwine\t%s\n' "$boost_version" "$(ldd --version | head -n 1)" \
     "$(valgrind --version)" "$(wine --version)"
 } >"$machine"
-tools/measure/toolchain_results.py "$seconds" "$instructions" "$machine" >"$results"
-tools/measure/results_provenance.py stamp "$commit" "$results"
-tools/documents/write_documents.py
+python3 -m tools.measure.toolchain_results "$seconds" "$instructions" "$machine" >"$results"
+python3 -m tools.measure.results_provenance stamp "$commit" "$results"
+python3 -m tools.documents.write_documents

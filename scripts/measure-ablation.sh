@@ -11,11 +11,11 @@ core="${1:-3}"
 results=bench/companion/results
 build=build/release/bench/companion
 
-commit=$(tools/measure/results_provenance.py commit "$results/ablation.json")
+commit=$(python3 -m tools.measure.results_provenance commit "$results/ablation.json")
 cmake --preset release >/dev/null
 cmake --build --preset release --target price_companion_ablation
 echo "load before the run: $(uptime)"
-taskset -c "$core" tools/measure/measure_ablation.py "$build/price_companion_ablation" "$results/ablation.json"
+taskset -c "$core" python3 -m tools.measure.measure_ablation "$build/price_companion_ablation" "$results/ablation.json"
 echo "load after the run:  $(uptime)"
-tools/measure/results_provenance.py stamp "$commit" "$results/ablation.json"
-tools/documents/write_documents.py
+python3 -m tools.measure.results_provenance stamp "$commit" "$results/ablation.json"
+python3 -m tools.documents.write_documents

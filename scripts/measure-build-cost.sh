@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh clang time python3-matplotlib
 results=bench/companion/results
 # The commit of the code measured; refused when that code has uncommitted changes.
-commit=$(tools/measure/results_provenance.py commit "$results/build_cost.json")
+commit=$(python3 -m tools.measure.results_provenance commit "$results/build_cost.json")
 
 # The two builds whose compile commands are measured; the Release one also links the companion
 # benchmark, whose link line and loaded libraries say what each technique needs at run time.
@@ -22,9 +22,9 @@ cmake --preset clang -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build --preset release --target price_companion_benchmark >/dev/null
 
 echo "load before: $(uptime)"
-/usr/bin/python3 tools/measure/measure_build_cost.py --runs "${1:-5}" --json "$results/build_cost.json"
+/usr/bin/python3 -m tools.measure.measure_build_cost --runs "${1:-5}" --json "$results/build_cost.json"
 echo "load after:  $(uptime)"
-tools/measure/results_provenance.py stamp "$commit" "$results/build_cost.json"
-tools/documents/write_documents.py
-/usr/bin/python3 tools/charts/plot_build_vs_run.py "$results/build_cost.json" "$results/instructions.json" \
+python3 -m tools.measure.results_provenance stamp "$commit" "$results/build_cost.json"
+python3 -m tools.documents.write_documents
+/usr/bin/python3 -m tools.charts.plot_build_vs_run "$results/build_cost.json" "$results/instructions.json" \
   "$results/build_vs_run.png"

@@ -14,7 +14,7 @@ results=bench/companion/results
 build=build/release/bench/companion
 prices=bench/companion/workloads/awkward_prices.txt
 
-commit=$(tools/measure/results_provenance.py commit "$results/run.json" "$results/instructions.json" \
+commit=$(python3 -m tools.measure.results_provenance commit "$results/run.json" "$results/instructions.json" \
   "$results/prices_file.json")
 scripts/install-dependencies.sh python3-matplotlib  # for the chart
 cmake --preset release >/dev/null
@@ -23,11 +23,11 @@ echo "load before the run: $(uptime)"
 taskset -c "$core" "$build/price_companion_benchmark" \
   --benchmark_out="$results/run.json" --benchmark_out_format=json >/dev/null
 echo "load after the run:  $(uptime)"
-tools/measure/count_instructions.py "$build/price_companion_counts" "$results/instructions.json"
+python3 -m tools.measure.count_instructions "$build/price_companion_counts" "$results/instructions.json"
 # The tally without the timing: no row matches the filter.
 "$build/price_companion_benchmark" --prices="$prices" --tally_out="$results/prices_file.json" \
   --benchmark_filter='^$' >/dev/null
-tools/measure/results_provenance.py stamp "$commit" "$results/run.json" "$results/instructions.json" \
+python3 -m tools.measure.results_provenance stamp "$commit" "$results/run.json" "$results/instructions.json" \
   "$results/prices_file.json"
-tools/charts/plot_results.py "$results/run.json" "$results/ns_per_parse.png" "$results/instructions.json" >/dev/null
-tools/documents/write_documents.py
+/usr/bin/python3 -m tools.charts.plot_results "$results/run.json" "$results/ns_per_parse.png" "$results/instructions.json" >/dev/null
+python3 -m tools.documents.write_documents

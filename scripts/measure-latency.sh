@@ -15,13 +15,13 @@ shift || true
 results=bench/companion/results
 build=build/release/bench/companion
 
-commit=$(tools/measure/results_provenance.py commit "$results/latency.json")
+commit=$(python3 -m tools.measure.results_provenance commit "$results/latency.json")
 scripts/install-dependencies.sh python3-matplotlib  # for the chart
 cmake --preset release >/dev/null
 cmake --build --preset release --target price_companion_benchmark
 echo "load before the run: $(uptime)"
 taskset -c "$core" "$build/price_companion_benchmark" --latency "$@" --latency_out="$results/latency.json"
 echo "load after the run:  $(uptime)"
-tools/measure/results_provenance.py stamp "$commit" "$results/latency.json"
-tools/charts/plot_latency.py "$results/latency.json" "$results/latency.png" "$results/instructions.json"
-tools/documents/write_documents.py
+python3 -m tools.measure.results_provenance stamp "$commit" "$results/latency.json"
+/usr/bin/python3 -m tools.charts.plot_latency "$results/latency.json" "$results/latency.png" "$results/instructions.json"
+python3 -m tools.documents.write_documents

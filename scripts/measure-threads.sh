@@ -12,7 +12,7 @@ results=bench/companion/results
 build=build/release/bench/companion
 
 # The commit of the code measured; refused when that code has uncommitted changes.
-commit=$(tools/measure/results_provenance.py commit "$results/threads.json")
+commit=$(python3 -m tools.measure.results_provenance commit "$results/threads.json")
 
 scripts/install-dependencies.sh python3-matplotlib  # for the chart
 cmake --preset release >/dev/null
@@ -21,6 +21,6 @@ echo "load before the run: $(uptime)"
 "$build/price_companion_benchmark" --threads --benchmark_min_time=0.5 "$@" \
   --benchmark_out="$results/threads.json" --benchmark_out_format=json >/dev/null
 echo "load after the run:  $(uptime)"
-tools/measure/results_provenance.py stamp "$commit" "$results/threads.json"
-tools/charts/plot_threads.py "$results/threads.json" "$results/threads.png"
-tools/documents/write_documents.py
+python3 -m tools.measure.results_provenance stamp "$commit" "$results/threads.json"
+/usr/bin/python3 -m tools.charts.plot_threads "$results/threads.json" "$results/threads.png"
+python3 -m tools.documents.write_documents

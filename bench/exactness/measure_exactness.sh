@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 results=docs/results/exactness.json
-commit=$(tools/measure/results_provenance.py commit "$results")
+commit=$(python3 -m tools.measure.results_provenance commit "$results")
 "$@" --results "$results" --code-commit "$commit"
-tools/documents/write_documents.py
+python3 -m tools.documents.write_documents

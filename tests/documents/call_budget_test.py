@@ -2,14 +2,11 @@
 
 import json
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from measure import call_budget_check  # noqa: E402
-from render import call_cost_table  # noqa: E402
+from tools.measure import call_budget_check
+from tools.render import call_cost_table
 
 BUDGET = """# comment
 toolchain: GNU 12.2.0 | Boost 1.81.0 | Release | -O3 -DNDEBUG

@@ -4,13 +4,11 @@ comparison words turned round."""
 
 import os
 import re
-import sys
 import unittest
 
-ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-sys.path.insert(0, os.path.join(ROOT, "tools"))
+from tools.documents import claim_words, document_blocks, quoted_words, write_documents
 
-from documents import claim_words, document_blocks, quoted_words, write_documents  # noqa: E402
+ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 PAGE = """# Page
 

@@ -4,15 +4,12 @@ scratch git repository whose commits stand for measured code and later changes t
 import json
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from documents import document_blocks, write_documents  # noqa: E402
-from measure import code_text, results_provenance, toolchain_results  # noqa: E402
-from render import toolchain_tables  # noqa: E402
+from tools.documents import document_blocks, write_documents
+from tools.measure import code_text, results_provenance, toolchain_results
+from tools.render import toolchain_tables
 
 PAGE = """# Page
 

@@ -2,13 +2,10 @@
 counts once, however many of the listed functions it passes through."""
 
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from measure import count_instructions  # noqa: E402
+from tools.measure import count_instructions
 
 # parse() allocates three times through operator new and twice through realloc, whose malloc is
 # the same allocation; engine() once through aligned_alloc. Names compressed as callgrind writes them.

@@ -2,14 +2,10 @@
 its exit status, the texts escaped into Markdown, the prices written exactly, the rest counted;
 then the measurements beside the field, from hand-written results of the measuring programs."""
 
-import os
-import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from compare import exactness_border  # noqa: E402
-from render import parser_report  # noqa: E402
+from tools.compare import exactness_border
+from tools.render import parser_report
 
 
 def entry(text, row, reference, source="tape"):

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Finds figures typed by hand into the prose of the repository's Markdown documents.
 
 Every measured figure in a document is either a generated block (written from committed results by
@@ -7,15 +6,15 @@ every Markdown file of the repository, leaves out the generated blocks, fenced c
 HTML comments and link targets, and fails naming each numeral that is left and that ALLOWED does
 not cover: numbers that are no measurement, each with the reason it may stand.
 
-    prose_figures.py [ROOT]      exit status 0, or 1 naming document, line and numeral
+    python3 -m tests.documents.prose_figures [ROOT]   exit status 0, or 1 naming document, line and
+                                                     numeral
 """
 
 import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-from documents.write_documents import markdown_documents  # noqa: E402
+from tools.documents.write_documents import markdown_documents
 
 NUMERAL = re.compile(r"\d+(?:[.,]\d+)*")
 

@@ -1,14 +1,10 @@
 """The check for figures typed by hand, on small documents: what it must find, and the code,
 blocks, links and allowed numbers it must leave alone."""
 
-import os
-import sys
 import textwrap
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-import prose_figures  # noqa: E402
+from tests.documents import prose_figures
 
 
 def numerals(text, document=None):

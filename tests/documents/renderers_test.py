@@ -4,15 +4,13 @@ renderer's own fault (a wrong column, a rounding slip, a ratio the wrong way up)
 
 import json
 import os
-import sys
 import tempfile
 import textwrap
+import types
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools"))
-
-from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
-                    latency_table, number_formats, prices_file_tally, threads_table)
+from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+                          latency_table, number_formats, prices_file_tally, threads_table)
 
 
 def aggregate(name, median, cv, unit="ns", **rates):
@@ -80,6 +78,23 @@ class CompanionTables(unittest.TestCase):
     def test_reading(self):
         self.assertEqual(self.results.techniques, ["hand_written", "spirit"])
         self.assertAlmostEqual(self.results.empty_loop, 0.3)
+
+    def test_key_figures_write_a_large_multiple_whole(self):
+        # Every row the figures name, all alike but strtod, 150 times as slow as the reference on
+        # one input: the multiple reads 150×, not in exponent form.
+        techniques = ["hand_written", "from_chars", "fast_float", "strtod", "lexical_cast_range", "spirit_x3",
+                      "spirit_x3_rules", "parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar",
+                      "parse_xpressive", "xpressive_from_chars", "xpressive_match_per_call", "boost_regex",
+                      "std_regex", "pcre2_jit"]
+        inputs = companion_tables.SINGLE_INPUTS + ["mix", "tape"]
+        rows = {(t, n): {"median": 10.0, "real_time": 10.0, "cv": 0.01, "instructions": 100.0,
+                         "items_per_second": 1e8, "bytes_per_second": 6e8} for t in techniques for n in inputs}
+        rows[("strtod", "whole")]["median"] = 1500.0
+        results = types.SimpleNamespace(rows=rows, inputs=inputs, techniques=techniques, context={},
+                                        empty_loop=0.3)
+        lines = companion_tables.key_figures(results).split("\n")[2:]
+        figures = dict(line.strip("| ").split(" | ") for line in lines)
+        self.assertEqual(figures["`strtod` over `hand_written`, ns, by input"], "1× to 150×")
 
 
 class SmallRenderers(unittest.TestCase):
@@ -268,10 +283,24 @@ class Numbers(unittest.TestCase):
             ("times", 2.345, "2.3×"), ("times", None, "–"),
             ("short_rate", 999.0, "999"), ("short_rate", 812e3, "812 k"),
             ("short_rate", 54.24e6, "54.2 M"), ("short_rate", 1.5e9, "1.5 G"),
+            ("times", 123.4, "123×"), ("significant", 0.456, "0.46"), ("significant", 99.4, "99"),
+            ("significant", 123.4, "123"), ("significant", 1234.5, "1,234"), ("significant", 0, "0"),
+            ("fixed", 1234.56, "1235"), ("percent", 0.1234, "12%"), ("as_printed", 0.0123456789, "0.0123457"),
+            ("as_printed", 1.5e-05, "1.5e-05"),
         ]
         for name, value, expected in cases:
             with self.subTest(f"{name}({value})"):
                 self.assertEqual(getattr(number_formats, name)(value), expected)
+
+    def test_formats_with_options(self):
+        cases = [
+            (number_formats.significant(50.0, 3, zeros=True), "50.0"),
+            (number_formats.fixed(1234.56, 1), "1234.6"), (number_formats.fixed(1234.56, 1, group=True), "1,234.6"),
+            (number_formats.percent(0.0314, 1), "3.1%"),
+        ]
+        for shown, expected in cases:
+            with self.subTest(expected):
+                self.assertEqual(shown, expected)
 
 
 if __name__ == "__main__":

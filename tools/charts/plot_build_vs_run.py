@@ -1,10 +1,9 @@
-#!/usr/bin/python3
 """Draws run cost against build cost: for every companion row, the mix's instructions per parse
 (count_instructions.py's figures) against the g++ compile time of the row's translation units
 (measure_build_cost.py's median, the bar from the fastest to the slowest compile), log scales.
 Rows that fall on one spot share a label.
 
-    plot_build_vs_run.py build_cost.json instructions.json chart.png [COMPILER]
+    python3 -m tools.charts.plot_build_vs_run build_cost.json instructions.json chart.png [COMPILER]
 
 COMPILER is the build-cost compiler to read, g++ unless told. Needs matplotlib (Debian:
 python3-matplotlib).

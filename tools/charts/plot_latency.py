@@ -1,10 +1,9 @@
-#!/usr/bin/python3
 """Draws the chart of a companion run's latency rows: the time of one parse against the fraction
 of parses at or below it, from p50 to the maximum, one line a technique and a dashed one for the
 timer alone, from the figures the latency table shows (nothing taken off the timer's line, its
 median off every other).
 
-    plot_latency.py latency.json chart.png [instructions.json]
+    python3 -m tools.charts.plot_latency latency.json chart.png [instructions.json]
 
 With the instruction counts, the techniques that call the allocator on the tape are drawn solid
 and the others dotted. Needs matplotlib (Debian: python3-matplotlib).
@@ -12,7 +11,6 @@ and the others dotted. Needs matplotlib (Debian: python3-matplotlib).
 
 import json
 import math
-import os
 import sys
 
 try:
@@ -23,9 +21,9 @@ except ImportError:
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from charts.technique_colours import colours  # noqa: E402
-from render.latency_table import TIMER, allocator_calls, rows  # noqa: E402
+from tools.charts.technique_colours import colours  # noqa: E402
+from tools.render.latency_table import TIMER, allocator_calls, rows  # noqa: E402
+from tools.render.number_formats import grouped  # noqa: E402
 
 
 def nines(name):
@@ -62,7 +60,7 @@ def draw_chart(latency, path, counts=None):
     context = latency["context"]
     load = context.get("load_avg", "")
     axes.set_title(f"One parse on its own: {context.get('date', '')[:16].replace('T', ' ')} UTC, "
-                   f"{latency['timer']['samples']:,} parses a row on the {context.get('input', '?')}, "
+                   f"{grouped(latency['timer']['samples'])} parses a row on the {context.get('input', '?')}, "
                    f"timer {context.get('timer_cost_ns')} ns" + (f", load average {load.split()[0]}" if load else ""),
                    fontsize=10)
     figure.tight_layout()

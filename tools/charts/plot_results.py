@@ -1,15 +1,13 @@
-#!/usr/bin/python3
 """Draws the chart of a companion benchmark run: ns per parse, technique by input, and given the
 counts that count_instructions.py writes, a second panel of instructions per parse. Prints the
 results table, for a run of one's own; the committed tables are written by documents/write_documents.py.
 
-    plot_results.py results.json chart.png [instructions.json]
+    python3 -m tools.charts.plot_results results.json chart.png [instructions.json]
 
 Needs matplotlib (Debian: python3-matplotlib). Reads only the aggregates, so the run must have
 repetitions (the program's default).
 """
 
-import os
 import sys
 
 try:
@@ -20,9 +18,8 @@ except ImportError:
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from charts.technique_colours import colours  # noqa: E402
-from render.companion_tables import Results, markdown_table, relative_table  # noqa: E402
+from tools.charts.technique_colours import colours  # noqa: E402
+from tools.render.companion_tables import Results, markdown_table, relative_table  # noqa: E402
 
 
 def draw_panel(axes, techniques, inputs, rows, key):

@@ -1,14 +1,12 @@
-#!/usr/bin/python3
 """Draws the chart of a companion run's threaded rows: prices per second, efficiency and processor
 time per price against the thread count, from the medians the threads table shows.
 
-    plot_threads.py threads.json chart.png
+    python3 -m tools.charts.plot_threads threads.json chart.png
 
 Needs matplotlib (Debian: python3-matplotlib).
 """
 
 import json
-import os
 import sys
 
 try:
@@ -19,9 +17,9 @@ except ImportError:
 matplotlib.use("Agg")  # no display needed
 import matplotlib.pyplot as plt  # noqa: E402
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from charts.technique_colours import colours  # noqa: E402
-from render.threads_table import efficiency, medians  # noqa: E402
+from tools.charts.technique_colours import colours  # noqa: E402
+from tools.render.number_formats import fixed  # noqa: E402
+from tools.render.threads_table import efficiency, medians  # noqa: E402
 
 
 def draw_chart(run, path):
@@ -70,10 +68,9 @@ def draw_chart(run, path):
     load = context.get("load_avg", [])
     figure.suptitle(f"{context.get('date', '')[:16].replace('T', ' ')} UTC, {context.get('num_cpus', '?')} CPUs, "
                     f"threads {'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}"
-                    + (f", load average {load[0]:.1f} at the start" if load else ""), fontsize=10)
+                    + (f", load average {fixed(load[0], 1)} at the start" if load else ""), fontsize=10)
     figure.tight_layout()
     figure.savefig(path, dpi=110)
-
 
 
 def main(arguments):

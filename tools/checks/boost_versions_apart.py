@@ -1,7 +1,6 @@
-#!/usr/bin/python3
 """Checks that the units built on a second Boost share nothing of Boost with the rest of the program.
 
-    boost_versions_apart.py --build-dir DIR --newer-include DIR --newer OBJECT... --older FILE...
+    python3 -m tools.checks.boost_versions_apart --build-dir DIR --newer-include DIR --newer OBJECT... --older FILE...
 
 The Boost.Parser rows are built on Boost 1.88's headers (--newer-include) while every other unit
 of the program is built on the system's Boost. Two versions of one inline function or template

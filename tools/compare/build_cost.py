@@ -1,8 +1,7 @@
-#!/usr/bin/python3
 """The build cost of a user's parser: its unit compiled alone, with the flags of its compile
 command in the build (those of every companion unit), beside the hand-written parser's unit.
 
-    build_cost.py BUILD_DIR SOURCE.cpp OUTPUT.json [--runs=N]
+    python3 -m tools.compare.build_cost BUILD_DIR SOURCE.cpp OUTPUT.json [--runs=N]
 
 Each unit is compiled N times (3 unless told) into a scratch object; the JSON holds, per unit,
 the wall and CPU seconds and the peak memory of each compile and the object's code bytes.
@@ -13,8 +12,7 @@ import os
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from measure import measure_build_cost as cost  # noqa: E402
+from tools.measure import measure_build_cost as cost
 
 BASELINE = os.path.join(cost.ROOT, "bench", "companion", "techniques", "hand_written", "hand_written.cpp")
 

@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """The exactness border of some rows, per notation, from the results file of price_exactness
 (--results), whose report is a Markdown page: its tables hold a row per technique, the last cell
 "Exact below". Only those tables are read, each cell as the program wrote it.
 
-    exactness_border.py EXACTNESS.json OUTPUT.json SAMPLES ROW...
+    python3 -m tools.compare.exactness_border EXACTNESS.json OUTPUT.json SAMPLES ROW...
 """
 
 import json

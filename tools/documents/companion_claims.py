@@ -2,12 +2,12 @@
 test on the committed results: the documents' check fails, quoting the words, when a new run no
 longer bears them out, so that the sentence is rewritten with the figures it rests on."""
 
-from documents import claim_words as W
-from render import threads_table
+from tools.documents import claim_words as W
+from tools.render import threads_table
 
 FINDINGS = "docs/findings.md"
 METHODS = "docs/methods.md"
-from render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
+from tools.render.companion_tables import REFERENCE, REGEX_ROWS, SINGLE_INPUTS
 
 TAPE_TEXTS = 1000000  # the tape's length, fixed in workloads/price_tape.cpp
 RANGE_BYTES = 16      # one text's range, as the rows read it

@@ -4,7 +4,7 @@ the exactness report, the build-cost run, the toolchains' report and the fuzzers
 import os
 import re
 
-from documents import claim_words as W
+from tools.documents import claim_words as W
 
 FOUR_DECIMALS = "### Amounts with four decimal places"
 AS_DECIMALS = "### Multiples of 1/256 as decimals"

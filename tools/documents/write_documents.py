@@ -1,11 +1,15 @@
-#!/usr/bin/python3
-"""Writes every generated block of the documents from the committed results, or checks them.
+"""Writes every generated block of the documents from the committed results, or checks them. Run
+from the repository's root:
 
-    write_documents.py                      rewrites every block (no measuring; under a second)
-    write_documents.py --check [WHAT]       fails naming each block that differs from what the results
-                                            give (WHAT = text), or each results file whose code changed
-                                            since it was measured (WHAT = provenance); both by default
-    write_documents.py --list               the blocks, their documents and results
+    python3 -m tools.documents.write_documents                 rewrites every block (no measuring;
+                                                               under a second)
+    python3 -m tools.documents.write_documents --check [WHAT]  fails naming each block that differs
+                                                               from what the results give (WHAT =
+                                                               text), or each results file whose
+                                                               code changed since it was measured
+                                                               (WHAT = provenance); both by default
+    python3 -m tools.documents.write_documents --list          the blocks, their documents and
+                                                               results
 
 A block is one entry of BLOCKS: its name (the marker's), the document, the results files it is drawn
 from and a function from the repository's root to its Markdown. What the prose around the blocks
@@ -22,15 +26,12 @@ import json
 import os
 import sys
 
-TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, TOOLS)
+from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
+from tools.measure import call_budget_check, results_provenance
+from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table,
+                          companion_tables, latency_table, prices_file_tally, threads_table, toolchain_tables)
 
-from documents import companion_claims, document_blocks, page_claims, quoted_words  # noqa: E402
-from measure import call_budget_check, results_provenance  # noqa: E402
-from render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,  # noqa: E402
-                    ablation_table, latency_table, prices_file_tally, threads_table, toolchain_tables)
-
-ROOT = os.path.dirname(TOOLS)
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 COMPANION_README = "bench/companion/README.md"
 RUN = "bench/companion/results/run.json"
 COUNTS = "bench/companion/results/instructions.json"
@@ -317,7 +318,7 @@ def main(arguments):
     for message in skipped:
         print("SKIPPED: " + message)
     if failures:
-        print("%d failed. After a deliberate change to the results: tools/documents/write_documents.py; "
+        print("%d failed. After a deliberate change to the results: python3 -m tools.documents.write_documents; "
               "after a change to measured code: measure anew (docs/methods.md, "
               "\"Regenerating every figure\")." % len(failures))
         return 1

@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """Checks that measure_build_cost.py works on one translation unit of a build: it runs it on the
 hand-written parser, once, and checks the shape of the results file it writes, not its timings,
 and that the page's renderer takes that file.
 
-    build_cost_check.py BUILD_DIR SCRATCH_DIR
+    python3 -m tools.measure.build_cost_check BUILD_DIR SCRATCH_DIR
 
 Exits 77 (skipped) without GNU time.
 """
@@ -14,9 +13,8 @@ import os
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from measure import measure_build_cost  # noqa: E402
-from render import build_cost_tables  # noqa: E402
+from tools.measure import measure_build_cost
+from tools.render import build_cost_tables
 
 
 def fail(message):
@@ -29,14 +27,15 @@ def positive(value, what):
 
 
 def main():
-    build_dir, scratch = sys.argv[1:3]
+    build_dir, scratch = (os.path.abspath(path) for path in sys.argv[1:3])
     if not os.access(measure_build_cost.GNU_TIME, os.X_OK):
         print(f"skipped: {measure_build_cost.GNU_TIME} not found (Debian package time)")
         sys.exit(77)
     os.makedirs(scratch, exist_ok=True)
     results = os.path.join(scratch, "build_cost.json")
-    subprocess.run([sys.executable, measure_build_cost.__file__, "--build-dir", build_dir, "--only", "hand_written",
-                    "--runs", "1", "--json", results], check=True)
+    # Run as the package's module, from the root that holds the package.
+    subprocess.run([sys.executable, "-m", measure_build_cost.__name__, "--build-dir", build_dir, "--only",
+                    "hand_written", "--runs", "1", "--json", results], check=True, cwd=measure_build_cost.ROOT)
 
     with open(results, encoding="utf-8") as file:
         report = json.load(file)

@@ -6,11 +6,8 @@ above the figure it was set from; it is stale when a count falls more than 5% be
 
 import json
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render.call_cost_table import BUDGET, read_budget  # noqa: E402
+from tools.render.call_cost_table import BUDGET, read_budget
 
 TOOLCHAINS = os.path.join("docs", "results", "toolchains.json")
 BUDGET_TOOLCHAIN = "gcc-O3"  # the toolchains' row built as the budget's toolchain is

@@ -1,8 +1,7 @@
-#!/usr/bin/python3
 """Counts the instructions and heap allocations of one parse of every companion row on every input,
 and writes them to a JSON file beside the benchmark's run.
 
-    count_instructions.py PROGRAM OUTPUT.json [--runs=N] [program arguments...]
+    python3 -m tools.measure.count_instructions PROGRAM OUTPUT.json [--runs=N] [program arguments...]
 
 PROGRAM is price_companion_counts. It runs under valgrind's callgrind N times (2 unless told), and
 the figures are written only if every run gives the same instructions per parse to within 1%: a

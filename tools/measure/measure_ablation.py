@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Times and counts the ablation's steps (bench/companion/ablation) and writes them as JSON.
 
-    measure_ablation.py PROGRAM OUTPUT.json [--runs=N]
+    python3 -m tools.measure.measure_ablation PROGRAM OUTPUT.json [--runs=N]
 
 PROGRAM is price_companion_ablation, run once for the times (Google Benchmark's medians of five
 repetitions, the process pinned by the caller) and N times (2 unless told) under callgrind for
@@ -17,9 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from measure.count_instructions import read_dump, valgrind_version  # noqa: E402
+from tools.measure.count_instructions import read_dump, valgrind_version
 
 TOLERANCE = 0.01
 TEXTS = ["42.5", "42", "42 1/2"]

@@ -1,9 +1,8 @@
-#!/usr/bin/python3
 """Measures what each companion technique costs to build, and writes the results file
 (bench/companion/results/build_cost.json unless told); documents/write_documents.py writes the
 page's tables from it (render/build_cost_tables.py).
 
-    measure_build_cost.py [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
+    python3 -m tools.measure.measure_build_cost [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
                           [--json FILE]
 
 The translation units of each technique come from build_cost_units.json beside this script; the

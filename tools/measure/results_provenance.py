@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """Which code each committed results file measured, and whether that code has changed since.
 
 Every results file is JSON with a top-level "code_commit": the full hash of the commit that was
@@ -8,8 +7,10 @@ their own; the documents' check fails when their code (the text without comments
 code_text.py) differs between that commit and the working tree, committed or not, and when the
 results say they were measured with uncommitted changes.
 
-    results_provenance.py commit RESULTS...      prints HEAD's hash, or fails naming what is changed
-    results_provenance.py stamp HASH RESULTS...  writes "code_commit": HASH into each results file
+    python3 -m tools.measure.results_provenance commit RESULTS...
+        prints HEAD's hash, or fails naming what is changed
+    python3 -m tools.measure.results_provenance stamp HASH RESULTS...
+        writes "code_commit": HASH into each results file
 """
 
 import json
@@ -18,9 +19,7 @@ import re
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from measure.code_text import code_text  # noqa: E402
+from tools.measure.code_text import code_text
 
 # The code each results file depends on (git pathspecs from the root of the repository): a change
 # to any of it can move a figure, so it must come with new results. The build configuration (flags,

@@ -1,8 +1,7 @@
-#!/usr/bin/python3
 """The report on each toolchain as results: docs/results/toolchains.json, written from the timed
 reports and the callgrind counts that scripts/compare-toolchains.sh collects.
 
-    toolchain_results.py SECONDS.tsv INSTRUCTIONS.tsv MACHINE.tsv > docs/results/toolchains.json
+    python3 -m tools.measure.toolchain_results SECONDS.tsv INSTRUCTIONS.tsv MACHINE.tsv > docs/results/toolchains.json
 
 SECONDS.tsv: toolchain, run, loop label, seconds; INSTRUCTIONS.tsv: toolchain, entry,
 instructions per call; MACHINE.tsv: key, value (the toolchains' order and labels among them).

@@ -3,7 +3,7 @@ their ns and instructions per parse on each text, and how much the formulation m
 literal transcription of the reference grammar or pattern (the library's literal row) over the
 fastest step that reads every text as the reference does, text by text."""
 
-from render.number_formats import grouped, times, whole_or_three as number
+from tools.render.number_formats import grouped, times, whole_or_three as number
 
 # The row of each library that transcribes the reference grammar or pattern as it is written.
 LITERAL = {"Boost.Parser": "boost_parser_per_call", "CTRE": "ctre_one_pattern", "PCRE2": "pcre2_jit",

@@ -1,21 +1,17 @@
-#!/usr/bin/python3
 """The Boost.Regex block-cache experiment (scripts/boost-regex-block-cache.sh) as one Markdown table:
 a line a run, in the order taken, with its build, round and the load average before it, then for
 each thread count the median prices per second, the efficiency and the processor time per price as
 a multiple of one thread's (threads_table.labelled_lines). The findings page's copy is written by
 documents/write_documents.py from table().
 
-    tools/render/boost_regex_block_cache.py bench/companion/results/boost_regex_block_cache.json
+    python3 -m tools.render.boost_regex_block_cache bench/companion/results/boost_regex_block_cache.json
 """
 
 import json
-import os
 import sys
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render import threads_table  # noqa: E402
+from tools.render import threads_table
+from tools.render.number_formats import fixed
 
 
 def table(results):
@@ -28,7 +24,7 @@ def table(results):
     lines += threads_table.header_lines("Build, run, load average", counts)
     text = "\n".join(lines) + "\n"
     for run in runs:
-        text += threads_table.labelled_lines(run, f"{run['build']}, {run['round']}, {run['load_average']:.2f}")
+        text += threads_table.labelled_lines(run, f"{run['build']}, {run['round']}, {fixed(run['load_average'], 2)}")
     return text
 
 

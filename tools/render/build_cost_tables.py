@@ -5,7 +5,7 @@ companion's "What to pick"."""
 import copy
 import statistics
 
-from render.number_formats import three_or_grouped as number, times
+from tools.render.number_formats import fixed, percent, three_or_grouped as number, times
 
 
 def from_units(report):
@@ -46,7 +46,7 @@ def tables(report):
         f"(at each round: {', '.join(str(x) for x in machine['load_average_at_each_round'])}). "
         f"Each unit compiled {report['runs']} time{'s' if report['runs'] > 1 else ''}, "
         "one compile at a time, round by round; "
-        f"{report['measuring_seconds']:.0f} s of compiles in all.",
+        f"{fixed(report['measuring_seconds'])} s of compiles in all.",
         "",
     ]
     for compiler in report["compilers"]:
@@ -85,7 +85,7 @@ def tables(report):
                 f"| {times(x.get('compile_seconds'))} | {number(f['peak_mib'])} | {times(x.get('peak_mib'))} "
                 f"| {number(f['text_bytes'] / 1024)} | {times(x.get('text_bytes'))} "
                 f"| {number(h['median'])} | {times(x.get('headers_alone_seconds'))} "
-                f"| {number(f['headers_alone_peak_mib'])} | {f['headers_share'] * 100:.0f}% |")
+                f"| {number(f['headers_alone_peak_mib'])} | {percent(f['headers_share'])} |")
         lines.append("")
     if report["libraries"]:
         lines += libraries_table(report)
@@ -114,7 +114,7 @@ def pick_table(report):
             f"| {number(gxx['peak_mib'])} ({times(x.get('peak_mib'))}) "
             f"| {number(gxx['text_bytes'] / 1024)} ({times(x.get('text_bytes'))}) "
             f"| {number(clang['compile_seconds']['median'])} ({times(y.get('compile_seconds'))}) "
-            f"| {gxx['headers_share'] * 100:.0f}% | {library} |")
+            f"| {percent(gxx['headers_share'])} | {library} |")
     return "\n".join(lines) + "\n"
 
 
@@ -175,7 +175,7 @@ def reading(report):
         lines.append(
             f"- {compiler['version']}: the slowest technique to compile is `{slowest['name']}`, "
             f"{number(median_seconds(slowest))} s ({times(fs['times_baseline']['compile_seconds'])} `{baseline}`), "
-            f"of which its headers alone take {fs['headers_share'] * 100:.0f}%; the largest in memory "
+            f"of which its headers alone take {percent(fs['headers_share'])}; the largest in memory "
             f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(fh['times_baseline']['peak_mib'])}); "
             f"the most machine code `{largest['name']}` with {number(fl['text_bytes'] / 1024)} KiB of .text.")
     first = report["compilers"][0]
@@ -187,9 +187,9 @@ def reading(report):
     for family in families:
         members = [e["figures"][first["name"]] for e in entries if e["family"] == family]
         seconds = [m["compile_seconds"]["median"] for m in members]
-        shares = [m["headers_share"] * 100 for m in members]
+        shares = [m["headers_share"] for m in members]
         span = number(min(seconds)) if len(members) == 1 else f"{number(min(seconds))} – {number(max(seconds))}"
-        share = f"{min(shares):.0f}%" if len(members) == 1 else f"{min(shares):.0f} – {max(shares):.0f}%"
+        share = percent(min(shares)) if len(members) == 1 else f"{fixed(100 * min(shares))} – {percent(max(shares))}"
         parts.append(f"{family} {span} s, headers alone {share} of it")
     lines.append(f"- By family, with {first['version']} (median compile time; the headers alone's share): "
                  + "; ".join(parts) + ".")

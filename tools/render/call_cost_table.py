@@ -3,6 +3,8 @@
 
 import os
 
+from tools.render.number_formats import grouped
+
 BUDGET = os.path.join("tests", "driver", "call_costs", "instruction_budget.txt")
 
 
@@ -29,5 +31,5 @@ def table(root):
     order = ["parse_xpressive", "parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar"]
     ranked = sorted(entries, key=lambda entry: order.index(entry[0]) if entry[0] in order else len(order))
     for name, measured, other, budget in ranked:
-        lines.append("| `%s` | {:,} | {:,} | {:,} |".format(measured, other, budget) % name)
+        lines.append("| `%s` | %s | %s | %s |" % (name, grouped(measured), grouped(other), grouped(budget)))
     return "\n".join(lines)

@@ -7,7 +7,7 @@ import json
 import os
 import textwrap
 
-from render.number_formats import grouped, ratio, whole_or_three as number
+from tools.render.number_formats import fixed, grouped, percent, ratio, significant, times, whole_or_three as number
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 REFERENCE = "hand_written"
@@ -82,9 +82,9 @@ def markdown_table(techniques, inputs, rows):
         for input_name in inputs:
             cell = rows.get((technique, input_name), {})
             if "median" in cell:
-                shown = "%s (%.1f%%)" % (number(cell["median"]), 100 * cell.get("cv", 0.0))
+                shown = "%s (%s)" % (number(cell["median"]), percent(cell.get("cv", 0.0), 1))
                 if "instructions" in cell:
-                    shown += " · %.0f · %s" % (cell["instructions"], "%.2g" % cell["allocations"])
+                    shown += " · %s · %s" % (fixed(cell["instructions"]), significant(cell["allocations"]))
                 cells.append(shown)
             else:
                 cells.append("skipped")
@@ -107,7 +107,7 @@ def relative_table(techniques, rows, reference=REFERENCE):
                      cell(technique, "mix", "instructions", grouped),
                      cell(technique, "sample", "median", number),
                      cell(technique, "sample", "instructions", grouped),
-                     "%.2g" % rows[(technique, "mix")]["allocations"]]
+                     significant(rows[(technique, "mix")]["allocations"])]
         except KeyError:
             cells = ["skipped"] * 5
         lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
@@ -122,9 +122,9 @@ def tape_table(techniques, rows):
         if "items_per_second" not in cell:
             lines.append("| `%s` | skipped | skipped | skipped | skipped |" % technique)
             continue
-        lines.append("| `%s` | %s | %s M | %s | %.1f%% |" % (
-            technique, number(cell["median"]), "%#.3g" % (cell["items_per_second"] / 1e6),
-            number(cell["bytes_per_second"] / 1e6), 100 * cell.get("cv", 0.0)))
+        lines.append("| `%s` | %s | %s M | %s | %s |" % (
+            technique, number(cell["median"]), significant(cell["items_per_second"] / 1e6, 3, zeros=True),
+            number(cell["bytes_per_second"] / 1e6), percent(cell.get("cv", 0.0), 1)))
     return "\n".join(lines)
 
 
@@ -146,21 +146,21 @@ def key_figures(results, toolchains=None):
     def over(technique, base, inputs, key="instructions"):
         return [value(technique, name, key) - value(base, name, key) for name in inputs]
 
-    def ratio(technique, base, inputs, key="median"):
+    def ratios(technique, base, inputs, key="median"):
         return [value(technique, name, key) / value(base, name, key) for name in inputs]
 
     def times_span(values):
-        return span(values, "{:.2g}".format, "×")
+        return span(values, times)
 
     def by_input(technique, base, key="median"):
-        return ", ".join("%s %.2g×" % (name, value(technique, name, key) / value(base, name, key))
+        return ", ".join("%s %s" % (name, times(value(technique, name, key) / value(base, name, key)))
                          for name in timed)
 
     def rate(technique, inputs=SINGLE_INPUTS):
         return [value(technique, name) / value(technique, name, "median") for name in inputs]
 
     def whole(values):
-        return span(values, "{:.0f}".format)
+        return span(values, fixed)
 
     def mix_over_single(technique):
         average = sum(value(technique, name, "median") for name in SINGLE_INPUTS) / len(SINGLE_INPUTS)
@@ -181,22 +181,21 @@ def key_figures(results, toolchains=None):
 
     figures = [
         ("`from_chars`, `fast_float` over `hand_written` on the mix, ns",
-         ", ".join("%.2g×" % r for r in (ratio(t, REFERENCE, ["mix"])[0] for t in splits))),
+         ", ".join(times(ratios(t, REFERENCE, ["mix"])[0]) for t in splits)),
         ("The same on `42` and `42 1/2`, ns",
-         times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed)])),
+         times_span([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed)])),
         ("The same on `42` and `42 1/2`, instructions",
-         times_span([r for t in splits for r in ratio(t, REFERENCE, whole_and_mixed, "instructions")])),
-        ("The same on `42.5`, ns", ", ".join("%.2g×" % ratio(t, REFERENCE, ["sample"])[0] for t in splits)),
+         times_span([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed, "instructions")])),
+        ("The same on `42.5`, ns", ", ".join(times(ratios(t, REFERENCE, ["sample"])[0]) for t in splits)),
         ("fast_float under `from_chars` on the three decimals, instructions",
-         span([100 * (1 - r) for r in ratio("fast_float", "from_chars", decimals, "instructions")],
-              "{:.0f}".format, "%")),
-        ("`strtod` over `hand_written`, ns, by input", times_span(ratio("strtod", REFERENCE, timed))),
+         span([1 - r for r in ratios("fast_float", "from_chars", decimals, "instructions")], percent)),
+        ("`strtod` over `hand_written`, ns, by input", times_span(ratios("strtod", REFERENCE, timed))),
         ("`lexical_cast_range` over `hand_written` on the decimals, ns",
-         times_span(ratio("lexical_cast_range", REFERENCE, decimals))),
+         times_span(ratios("lexical_cast_range", REFERENCE, decimals))),
         ("`lexical_cast_range` over `hand_written` on `42` and `42 1/2`, ns",
-         times_span(ratio("lexical_cast_range", REFERENCE, whole_and_mixed))),
+         times_span(ratios("lexical_cast_range", REFERENCE, whole_and_mixed))),
         ("The Spirit rows over `hand_written`, ns, by input",
-         times_span([r for t in spirit for r in ratio(t, REFERENCE, timed)])),
+         times_span([r for t in spirit for r in ratios(t, REFERENCE, timed)])),
         ("Qi's grammar over `parse_spirit_quick_new`, instructions per parse, by input",
          span(over("parse_spirit_grammar", "parse_spirit_quick_new", timed))),
         ("Qi's grammar over `parse_spirit_quick`, instructions per parse, by input",
@@ -210,11 +209,11 @@ def key_figures(results, toolchains=None):
          by_input("spirit_x3", "parse_spirit_quick_new", "instructions")),
         ("`parse_xpressive` on `42.5`: instructions, and the share that `std::from_chars` in its actions "
          "(`xpressive_from_chars`) saves",
-         "%s, %.0f%%" % (grouped(value("parse_xpressive", "sample")),
-                         100 * (1 - value("xpressive_from_chars", "sample") / value("parse_xpressive", "sample")))),
+         "%s, %s" % (grouped(value("parse_xpressive", "sample")),
+                     percent(1 - value("xpressive_from_chars", "sample") / value("parse_xpressive", "sample")))),
         ("`parse_xpressive` on `42`: instructions, and the share that `xpressive_from_chars` saves",
-         "%s, %.0f%%" % (grouped(value("parse_xpressive", "whole")),
-                         100 * (1 - value("xpressive_from_chars", "whole") / value("parse_xpressive", "whole")))),
+         "%s, %s" % (grouped(value("parse_xpressive", "whole")),
+                     percent(1 - value("xpressive_from_chars", "whole") / value("parse_xpressive", "whole")))),
         ("A match object made for every call (`xpressive_match_per_call` over `xpressive_from_chars`), "
          "instructions per parse, by input", span(over("xpressive_match_per_call", "xpressive_from_chars", timed))),
         ("`boost_regex` against `std_regex`: inputs with fewer instructions, inputs with more time",
@@ -225,12 +224,12 @@ def key_figures(results, toolchains=None):
         ("Instructions a nanosecond on the single texts: `lexical_cast_range`, `pcre2_jit`, `boost_regex`",
          ", ".join(whole(rate(t)) for t in ("lexical_cast_range", "pcre2_jit", "boost_regex"))),
         ("The mix over the average of the single inputs, ns: `hand_written`, `parse_spirit_quick_new`",
-         "%.2g×, %.2g×" % (mix_over_single(REFERENCE), mix_over_single("parse_spirit_quick_new"))),
+         "%s, %s" % (times(mix_over_single(REFERENCE)), times(mix_over_single("parse_spirit_quick_new")))),
         ("`empty_loop/sample`, ns per iteration%s" % (" (cycles)" if mhz else ""),
-         "%.2g" % results.empty_loop + (" (%.2g)" % (results.empty_loop * mhz / 1000) if mhz else "")),
+         significant(results.empty_loop) + (" (%s)" % significant(results.empty_loop * mhz / 1000) if mhz else "")),
         ("Characters per text on the tape, on average (bytes over prices)",
-         "%.1f" % (rows[(REFERENCE, "tape")]["bytes_per_second"] / rows[(REFERENCE, "tape")]["items_per_second"])),
-        ("Largest gap between wall-clock and CPU time of a median, ns", "%.2g" % wall_gap),
+         fixed(rows[(REFERENCE, "tape")]["bytes_per_second"] / rows[(REFERENCE, "tape")]["items_per_second"], 1)),
+        ("Largest gap between wall-clock and CPU time of a median, ns", significant(wall_gap)),
         ("Cells with a coefficient of variation above 5%", "%d of %d" % (above_five, timed_cells)),
     ]
     if toolchains is not None:
@@ -238,7 +237,7 @@ def key_figures(results, toolchains=None):
         loops = [(row["entry"], row["median_s"] * 1e9 / toolchains["loop_count"]) for row in driver["loops"]]
         figures.append(("The driver's loops (g++ -O3, [toolchain report](../../docs/toolchains.md)) over the "
                         "rows of their entries on `42.5`, ns",
-                        ", ".join("`%s` %.2f×" % (entry, ns / value(entry, "sample", "median"))
+                        ", ".join("`%s` %s×" % (entry, fixed(ns / value(entry, "sample", "median"), 2))
                                   for entry, ns in loops)))
     lines = ["| Figure | Value |", "|---|---|"]
     lines += ["| %s | %s |" % figure for figure in figures]
@@ -252,10 +251,10 @@ def run_description(results):
     load = context.get("load_avg", ["?"])[0]
     text = ("From [`results/run.json`](results/run.json) and [`results/instructions.json`](results/instructions.json), "
             "the code of commit `%s`, timed from %s UTC with %s (`%s`) on a processor that reports itself as "
-            "\"%s\", %s cores at %.2f GHz; the one-minute load average was %.1f when the run began."
+            "\"%s\", %s cores at %s GHz; the one-minute load average was %s when the run began."
             % (commit[:12], context.get("date", "?").replace("T", " ")[:16], context.get("compiler", "?"),
                context.get("build_flags", "?"), context.get("processor", "?"), context.get("num_cpus", "?"),
-               context.get("mhz_per_cpu", 0) / 1000, load))
+               fixed(context.get("mhz_per_cpu", 0) / 1000, 2), load if isinstance(load, str) else fixed(load, 1)))
     if results.counts is not None and results.counts.get("code_commit") != results.run_commit:
         text += " The counts name another commit: `%s`." % str(results.counts.get("code_commit"))[:12]
     return textwrap.fill(text, width=99, break_long_words=False, break_on_hyphens=False)

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The latency rows of a companion run: the time of one parse at p50, p90, p99, p99.9, p99.99 and
 the maximum, per technique, beside the timer alone, and what they show of the allocating techniques.
 
@@ -9,18 +8,14 @@ allocator, and a closing sentence compares the tails of the techniques that do w
 techniques that do not, from the table's own figures. Run as a program it prints the Markdown of
 a run of one's own; the README's copy is written by documents/write_documents.py.
 
-    tools/render/latency_table.py latency.json [instructions.json]
+    python3 -m tools.render.latency_table latency.json [instructions.json]
 """
 
 import json
-import os
 import statistics
 import sys
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render.number_formats import grouped, ratio  # noqa: E402
+from tools.render.number_formats import grouped, ratio, significant
 
 # The columns of the table: the JSON's name of each fraction, and its heading.
 COLUMNS = [("p50", "p50"), ("p90", "p90"), ("p99", "p99"), ("p99.9", "p99.9"), ("p99.99", "p99.99"), ("max", "max")]
@@ -111,7 +106,7 @@ def table(latency, counts=None):
     for name, ns in rows(latency):
         cells = [f"{name} (nothing taken off)" if name == TIMER else f"`{name}`"]
         if calls:
-            cells.append("" if name == TIMER else ("%.2g" % calls[name] if name in calls else "–"))
+            cells.append("" if name == TIMER else (significant(calls[name]) if name in calls else "–"))
         cells += [grouped(ns[key]) for key, _ in COLUMNS]
         tail = tail_ratio(ns)
         cells.append("–" if tail is None else ratio(tail))

@@ -37,6 +37,30 @@ def times(value):
     return "–" if value is None else ratio(value) + "×"
 
 
+def significant(value, digits=2, zeros=False):
+    """digits significant digits: 0.46, 3, 12; with zeros, trailing zeros kept (50.0). From
+    10**digits on, whole and grouped (1,234), never an exponent."""
+    if abs(value) >= 10 ** digits:
+        return grouped(value)
+    return ("%#.*g" if zeros else "%.*g") % (digits, value)
+
+
+def fixed(value, places=0, group=False):
+    """A fixed number of decimals: 3.14, 1234.5; with group, thousands grouped: 1,234.5."""
+    return ("{:,.{}f}" if group else "{:.{}f}").format(value, places)
+
+
+def percent(share, places=0):
+    """A share as a percentage: 0.123 is 12%, or 12.3% with one place."""
+    return fixed(100 * share, places) + "%"
+
+
+def as_printed(value):
+    """A double as the C++ programs print one, std::ostream's default: six significant digits,
+    an exponent where %g takes one (0.0123457, 1.5e-05)."""
+    return "%g" % value
+
+
 def short_rate(value):
     """A rate with three significant digits and a unit: 54.2 M, 812 k."""
     for scale, unit in ((1e9, " G"), (1e6, " M"), (1e3, " k")):

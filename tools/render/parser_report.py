@@ -17,12 +17,10 @@ import os
 import statistics
 import sys
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render.companion_tables import TO_NS  # noqa: E402
-from render.number_formats import grouped_whole_or_three, short_rate, three_or_grouped  # noqa: E402
-from render.threads_table import medians as thread_medians  # noqa: E402
+from tools.render.companion_tables import TO_NS
+from tools.render.number_formats import (fixed, grouped, grouped_whole_or_three, percent, short_rate, significant,
+                                         three_or_grouped)
+from tools.render.threads_table import medians as thread_medians
 
 UNITS_PER_WHOLE = 160000
 LISTED = 20
@@ -175,12 +173,12 @@ def timings_lines(row, run):
 def counts_lines(row, counts):
     instructions = {(r["technique"], r["input"]): r["instructions"] for r in counts["rows"]}
     allocations = {(r["technique"], r["input"]): r["allocator_calls"] for r in counts["rows"]}
-    return ["Instructions per parse under callgrind (%s, %d runs agreeing to within %.2f%%):"
+    return ["Instructions per parse under callgrind (%s, %d runs agreeing to within %s):"
             % (counts.get("valgrind", "valgrind"), counts.get("runs", 1),
-               100 * counts.get("largest_difference_between_runs", 0.0)), ""] + \
+               percent(counts.get("largest_difference_between_runs", 0.0), 2)), ""] + \
         grid(row, instructions, grouped_whole_or_three) + \
         ["", "Heap allocations per parse (calls of the allocation functions, engines' own malloc included):", ""] + \
-        grid(row, allocations, lambda value: "0" if value == 0 else "%.3g" % value)
+        grid(row, allocations, lambda value: significant(value, 3))
 
 
 def exactness_lines(row, exactness):
@@ -207,7 +205,8 @@ def threads_lines(row, run, tsan):
     for technique in in_order(row, table):
         name = "**%s**" % technique if technique == row else technique
         lines.append("| %s | %s |" % (name, " | ".join(
-            "%s/s (%.3g ns)" % (short_rate(table[technique][n]), cpu[technique][n]) if n in table[technique] else "–"
+            "%s/s (%s ns)" % (short_rate(table[technique][n]), significant(cpu[technique][n], 3))
+            if n in table[technique] else "–"
             for n in counts)))
     if tsan is not None:
         lines += [""] + tsan_lines(row, tsan)
@@ -232,9 +231,10 @@ def build_cost_lines(row, cost):
     for key, name in (("user", "**%s** (`%s`)" % (row, os.path.basename(cost["user"]["unit"]))),
                       ("hand_written", "hand_written (`hand_written.cpp`)")):
         unit = cost[key]
-        lines.append("| %s | %.3g | %.3g | %.0f | %s |" % (
-            name, statistics.median(unit["seconds"]), statistics.median(unit["cpu_seconds"]),
-            statistics.median(unit["peak_kib"]) / 1024, "{:,}".format(unit["text_bytes"])))
+        lines.append("| %s | %s | %s | %s | %s |" % (
+            name, significant(statistics.median(unit["seconds"]), 3),
+            significant(statistics.median(unit["cpu_seconds"]), 3),
+            fixed(statistics.median(unit["peak_kib"]) / 1024), grouped(unit["text_bytes"])))
     lines += ["", "Medians over the compiles; code bytes are the object's .text sections."]
     return lines
 

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The threaded rows of a companion run: prices per second and efficiency per thread count.
 
 Reads the JSON of `price_companion_benchmark --threads --benchmark_out=FILE`, takes for each
@@ -10,20 +9,16 @@ one line a technique and with --header the header of such lines, for the run's t
 README's copy of the table is written by documents/write_documents.py, from threads_table_markdown;
 charts/plot_threads.py draws the same medians.
 
-    tools/render/threads_table.py bench/companion/results/threads.json [--line LABEL | --header FIRST]
+    python3 -m tools.render.threads_table bench/companion/results/threads.json [--line LABEL | --header FIRST]
 """
 
 import argparse
 import json
-import os
 import re
 import statistics
 import sys
 
-if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-
-from render.number_formats import grouped_whole_or_three, short_rate  # noqa: E402
+from tools.render.number_formats import fixed, grouped_whole_or_three, short_rate
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 
@@ -100,8 +95,8 @@ def threads_table_markdown(run):
             not_reentrant[name] = reason
 
     def rate_cell(per_count, n):
-        ratio = efficiency(per_count, n)
-        return short_rate(per_count[n]) + (f" ({ratio:.2f})" if n > 1 and ratio is not None else "")
+        share = efficiency(per_count, n)
+        return short_rate(per_count[n]) + (f" ({fixed(share, 2)})" if n > 1 and share is not None else "")
 
     rates = per_thread_table(medians(run), "Technique", not_reentrant, rate_cell)
     return rates + "\n\n" + timing_note(run) + "\n\n" + processor_time_table(run, not_reentrant)
@@ -117,7 +112,7 @@ def processor_time_table(run, not_reentrant):
     def time_cell(per_count, n):
         value = per_count[n]
         shown = grouped_whole_or_three(value)
-        return shown + (f" ({value / per_count[1]:.2f}×)" if n > 1 and per_count.get(1) else "")
+        return shown + (f" ({fixed(value / per_count[1], 2)}×)" if n > 1 and per_count.get(1) else "")
 
     return per_thread_table(table, "Technique: processor ns per price", not_reentrant, time_cell) + "\n"
 
@@ -145,12 +140,12 @@ def timing_note(run):
         f"{context.get('num_cpus', '?')} CPUs (\"{context.get('processor', '?')}\", "
         f"`hardware_concurrency()` {context.get('threads_hardware_concurrency', '?')}), threads "
         f"{'pinned' if context.get('threads_pinned') == 'yes' else 'not pinned'}, load average "
-        f"{load[0]:.1f} at the start." if load else "",
+        f"{fixed(load[0], 1)} at the start." if load else "",
         f"The largest start skew of any repetition (the last thread's start minus the first's, the "
-        f"largest over its rounds) was {skew.get('start_skew_us', 0):,.1f} µs, in `{row_name(skew)}`;",
+        f"largest over its rounds) was {fixed(skew.get('start_skew_us', 0), 1, group=True)} µs, in `{row_name(skew)}`;",
         f"the median of that figure over the repetitions of more than one thread was "
-        f"{statistics.median(threaded_skews) if threaded_skews else 0:,.1f} µs. The shortest round took "
-        f"{shortest['real_time'] * seconds[shortest['time_unit']] * 1e3:.2f} ms (`{row_name(shortest)}`).",
+        f"{fixed(statistics.median(threaded_skews) if threaded_skews else 0, 1, group=True)} µs. The shortest round "
+        f"took {fixed(shortest['real_time'] * seconds[shortest['time_unit']] * 1e3, 2)} ms (`{row_name(shortest)}`).",
     ]
     return " ".join(part for part in parts if part)
 
@@ -168,9 +163,9 @@ def labelled_lines(run, label):
             cell = short_rate(per_count[n])
             own = processor.get(technique, {})
             if n > 1 and efficiency(per_count, n) is not None:
-                cell += f" ({efficiency(per_count, n):.2f}"
+                cell += f" ({fixed(efficiency(per_count, n), 2)}"
                 if own.get(1) and n in own:
-                    cell += f"; {own[n] / own[1]:.2f}×"
+                    cell += f"; {fixed(own[n] / own[1], 2)}×"
                 cell += ")"
             cells.append(cell)
         lines.append("| " + " | ".join(cells) + " |")

@@ -1,4 +1,3 @@
-#!/usr/bin/python3
 """The report on each toolchain as Markdown, from docs/results/toolchains.json
 (measure/toolchain_results.py): the tables and notes of docs/toolchains.md, and the README's
 sample report and summary.
@@ -6,7 +5,8 @@ sample report and summary.
 
 import textwrap
 
-from render.number_formats import grouped
+from tools.render.number_formats import as_printed, fixed, grouped
+
 
 def ns_per_call(results, row):
     return row["median_s"] * 1e9 / results["loop_count"]
@@ -18,10 +18,11 @@ def table(results):
     for toolchain in results["toolchains"]:
         for index, row in enumerate(toolchain["loops"]):
             ns = ns_per_call(results, row)
-            lines.append("| %s | `%s` | %.3f | %.3f – %.3f | %s | %s | %.2f |" % (
-                toolchain["label"] if index == 0 else "", row["loop"], row["median_s"], row["min_s"],
-                row["max_s"], grouped(int(ns + 0.5)) if ns >= 100 else "%.1f" % ns,
-                grouped(row["instructions"]) if row["instructions"] is not None else "–", row["times_fastest"]))
+            lines.append("| %s | `%s` | %s | %s – %s | %s | %s | %s |" % (
+                toolchain["label"] if index == 0 else "", row["loop"], fixed(row["median_s"], 3),
+                fixed(row["min_s"], 3), fixed(row["max_s"], 3), grouped(int(ns + 0.5)) if ns >= 100 else fixed(ns, 1),
+                grouped(row["instructions"]) if row["instructions"] is not None else "–",
+                fixed(row["times_fastest"], 2)))
     return "\n".join(lines)
 
 
@@ -83,9 +84,6 @@ def summary(results):
     def instructions(row):
         return row["instructions"]
 
-    def whole(value):
-        return "%.0f" % value
-
     native = [t["name"] for t in results["toolchains"] if t["name"] != "mingw-O3"]
     clang = ["clang-O2", "clang-O3"]
     clang2, clang3 = _rows(results, "clang-O2"), _rows(results, "clang-O3")
@@ -95,13 +93,13 @@ def summary(results):
     wine_qi = [wine[e]["median_s"] / gcc[e]["median_s"] for e in qi]
     return textwrap.fill("Built with g++ 12 -O3 the Qi loops take %s ns a call (%s instructions), with clang 14 %s ns "
             "(%s instructions%s), while the regex loop needs %s instructions with every native build. Under "
-            "wine the regex loop takes %.1f times as long as the native g++ -O3 build, the Qi loops %.2f to "
-            "%.2f times." % (
-                over(["gcc-O3"], qi, ns, whole), over(["gcc-O3"], qi, instructions, grouped),
-                over(clang, qi, ns, whole), over(clang, qi, instructions, grouped), clause,
+            "wine the regex loop takes %s times as long as the native g++ -O3 build, the Qi loops %s to "
+            "%s times." % (
+                over(["gcc-O3"], qi, ns, fixed), over(["gcc-O3"], qi, instructions, grouped),
+                over(clang, qi, ns, fixed), over(clang, qi, instructions, grouped), clause,
                 over(native, ["parse_xpressive"], instructions, grouped),
-                wine["parse_xpressive"]["median_s"] / gcc["parse_xpressive"]["median_s"], min(wine_qi),
-                max(wine_qi)), width=99)
+                fixed(wine["parse_xpressive"]["median_s"] / gcc["parse_xpressive"]["median_s"], 1),
+                fixed(min(wine_qi), 2), fixed(max(wine_qi), 2)), width=99)
 
 
 def sample_report(results):
@@ -121,5 +119,5 @@ def sample_report(results):
                 "form of one report:" % toolchain["label"])
     lines = [textwrap.fill(said, width=99, break_long_words=False), "", "```",
              "Loop count:  %d" % results["loop_count"], "Parsing:  42.5"]
-    lines += ["%s:  %s" % (row["loop"], "%g" % value) for row, value in zip(loops, seconds)]
+    lines += ["%s:  %s" % (row["loop"], as_printed(value)) for row, value in zip(loops, seconds)]
     return "\n".join(lines + ["```"])

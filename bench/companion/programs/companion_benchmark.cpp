@@ -35,6 +35,9 @@
 #include "workloads/progress_meter.hpp"
 #include "workloads/tally_lines.hpp"
 #include "techniques/techniques.hpp"
+#include "workloads/agreement_check.hpp"
+#include "workloads/tally_json.hpp"
+#include "workloads/tally_table.hpp"
 #include "workloads/text_agreement.hpp"
 #include "workloads/text_store.hpp"
 

@@ -29,7 +29,7 @@
 #include "price/expression/price_grammar.hpp"
 #include "workloads/price_tape.hpp"
 #include "techniques/techniques.hpp"
-#include "workloads/text_agreement.hpp"
+#include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {

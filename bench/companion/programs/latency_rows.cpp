@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "techniques/each_call_timing.hpp"
-#include "workloads/text_agreement.hpp"
+#include "shared/json_text.hpp"
 
 #if defined(__linux__)
 #include <sched.h>

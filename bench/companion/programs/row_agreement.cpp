@@ -28,7 +28,8 @@
 #include "workloads/benchmark_inputs.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
-#include "workloads/text_agreement.hpp"
+#include "shared/json_text.hpp"
+#include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {

@@ -3,50 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "techniques/techniques.hpp"
+#include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
 
-// Whether a row reads a text to the reference's price, the one check behind every program that
-// sets rows beside the reference: the benchmark's start-up check, the instruction counts and the
-// tally of a user's prices file.
-
-// What one technique makes of one text, a throw counted as no price.
-struct reading {
-  answer result;                               // no price when it threw
-  bool threw = false;
-  std::type_info const* exception = nullptr;  // what it threw, when a std::exception
-  std::string message;                        // and its what()
-};
-
-reading read_text(technique const& row, text_range const& text);
-
-// Whether `got` is the reference's price `expected`: the reference reads the text as a price, and
-// the row reads it as the same one.
-inline bool reads_alike(answer const& got, answer const& expected) {
-  return expected.accepted && got.accepted && got.value == expected.value;
-}
-
-// The reference's answers to a list of texts, read once, against which each row is checked.
-class agreement_check {
- public:
-  // Both must outlive the check.
-  agreement_check(technique const& reference, std::vector<text_range> const& texts);
-  agreement_check(technique const& reference, std::vector<text_range>&& texts) = delete;
-
-  // The first text that `row` does not read to the reference's price, in words that name the row
-  // (or the reference, when it reads no price there) and the text; empty when it reads them all so.
-  std::string first_disagreement(technique const& row) const;
-
- private:
-  technique const& reference_;
-  std::vector<text_range> const& texts_;
-  std::vector<answer> expected_;
-};
+// The tally of a user's texts: what every technique makes of each, beside the reference, spread
+// over threads.
 
 // How one technique reads a user's texts, beside the reference technique.
 struct technique_tally {
@@ -99,22 +64,5 @@ struct tally_spread {
 text_agreement tally_agreement(std::vector<technique> const& techniques, std::size_t reference,
                                std::vector<text_range> texts, tally_spread const& spread = {});
 
-// A table of the tallies, one technique a line, and how many texts are left to time.
-void print_agreement(std::ostream& out, std::vector<technique> const& techniques, std::size_t reference,
-                     text_agreement const& agreement);
-
 // The line number of a checked text, by its index among them.
 using line_numbering = std::function<std::uint64_t(std::size_t index)>;
-
-// The tallies as JSON, for the scripts and documents that report on a prices file: the file's
-// path as given, the count of texts, the reference, each technique's tally in order and the count
-// every technique reads alike; then every finding with its line (from `lines`; without it, the
-// text's position from 1) and the lines of the rounded texts, and, when
-// `texts_in_file` exceeds the count checked, how many texts the sample was drawn from;
-// two-space indented, ending in a newline. Text that is not UTF-8 is written as U+FFFD.
-void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement,
-                          line_numbering const& lines = {}, std::uint64_t texts_in_file = 0);
-
-// `text` as a JSON string, quotes included.
-std::string json_string(std::string const& text);
