@@ -100,12 +100,6 @@ def companion_claims(results, toolchains):
          "the tape it takes about X3's time",
          W.within("from about a tenth fewer to under half as many again", ratios("pegtl", "spirit_x3", timed, "instructions"))
          and W.within("about as many", ratios("pegtl", "spirit_x3", ["tape"]))),
-        ("CTRE, which compiles its pattern with the program, is not the fastest engine: PCRE2's JIT takes well under half "
-         "of its time on every input",
-         W.within("well under half", ratios("pcre2_jit", "ctre", timed))),
-        ("although CTRE runs fewer instructions than every other engine but PCRE2",
-         all(get("ctre", n, "instructions") < get(t, n, "instructions") for t in regex if t not in ("ctre", "pcre2_jit")
-             for n in timed)),
         ("PCRE2 with its JIT is by far the fastest engine, several times the hand-written parser on the mix",
          W.within("several times", ratios("pcre2_jit", REFERENCE, ["mix"]))),
         ("PCRE2 with its JIT is by far the fastest engine ... with no allocation",
@@ -148,12 +142,6 @@ def companion_claims(results, toolchains):
          max(rate("boost_regex", SINGLE_INPUTS)) < min(r for t in results.techniques
                                                       if t not in ("boost_regex", "ctre", "boost_parser")
                                                       for r in rate(t, SINGLE_INPUTS))),
-        (FINDINGS, "CTRE runs fewer instructions a nanosecond than every other row on every input",
-         all(rate("ctre", [n])[0] < min(rate(t, [n])[0] for t in results.techniques if t != "ctre") for n in timed)),
-        (FINDINGS, "it runs fewer instructions than every other engine but PCRE2's JIT, and yet takes three times its time or more",
-         all(get("ctre", n, "instructions") < get(t, n, "instructions") for t in regex if t not in ("ctre", "pcre2_jit")
-             for n in timed)
-         and W.within("three times or more", ratios("ctre", "pcre2_jit", timed))),
         (FINDINGS, "Boost.Regex slowest of all but CTRE and Boost.Parser, so that it takes fewer instructions than `std::regex` on every input and yet more time on most of them",
          all(get("boost_regex", n, "instructions") < get("std_regex", n, "instructions") for n in timed)
          and sum(get("boost_regex", n) > get("std_regex", n) for n in timed) > len(timed) / 2),

@@ -127,6 +127,10 @@ def ablation(root):
     return ablation_table.block(read_json(root, ABLATION))
 
 
+def ablation_verdicts(root):
+    return ablation_table.verdicts(read_json(root, ABLATION))
+
+
 def block_cache_experiment(root):
     return boost_regex_block_cache.table(read_json(root, BLOCK_CACHE))
 
@@ -144,6 +148,7 @@ BLOCKS = [
     Block("companion key figures", COMPANION_README, [RUN, COUNTS, TOOLCHAINS], key_figures),
     Block("what to pick", COMPANION_README, [RUN, COUNTS], pick_table),
     Block("what to pick: build", COMPANION_README, [BUILD_COST], build_cost_pick),
+    Block("what to pick: written well", COMPANION_README, [ABLATION], ablation_verdicts),
     Block("tape rates", COMPANION_README, [RUN], tape_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),

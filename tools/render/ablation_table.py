@@ -1,7 +1,9 @@
 """The ablation (bench/companion/results/ablation.json) as Markdown: each library's steps with
 their ns and instructions per parse on each text, and how much the formulation matters: the
 literal transcription of the reference grammar or pattern (the library's literal row) over the
-fastest step that reads every text as the reference does, text by text."""
+library's fastest faithful formulation, text by text. A faithful formulation is a step that is a
+row: the rows are held to the reference on every notation (the row tests, the field fuzzer),
+where a step that is no row may read the three texts and not the rest."""
 
 from tools.render.number_formats import grouped, times, whole_or_three as number
 
@@ -25,8 +27,8 @@ def libraries(results):
     return [(library, list(steps[library].items())) for library in order]
 
 
-def reads_all(figures):
-    return all(figure["reads"] for figure in figures)
+def faithful(figures):
+    return figures[0]["row"] is not None and all(figure["reads"] for figure in figures)
 
 
 def table(results):
@@ -54,12 +56,12 @@ def spreads(results):
     out = []
     for library, steps in libraries(results):
         literal = next((figures for _, figures in steps if figures[0]["row"] == LITERAL.get(library)), None)
-        faithful = [(name, figures) for name, figures in steps if reads_all(figures)]
-        if literal is None or not faithful:
+        rows = [(name, figures) for name, figures in steps if faithful(figures)]
+        if literal is None or not rows:
             continue
         per_text = []
         for i in range(len(results["texts"])):
-            name, figures = min(faithful, key=lambda step: step[1][i]["ns"])
+            name, figures = min(rows, key=lambda step: step[1][i]["ns"])
             per_text.append((name, figures[i]["row"], literal[i]["ns"] / figures[i]["ns"]))
         out.append((library, literal[0]["step"], per_text))
     return out
@@ -70,7 +72,7 @@ def spread_table(results):
     lines = ["| Library | Literal | " + " | ".join("`%s`: fastest faithful, literal over it" % text for text in texts)
              + " |", "|---|---|" + "---|" * len(texts)]
     for library, literal, per_text in spreads(results):
-        cells = ["%s, %s" % (name, times(factor)) for name, _, factor in per_text]
+        cells = ["`%s`, %s" % (row, times(factor)) for _, row, factor in per_text]
         lines.append("| %s | `%s` | %s |" % (library, LITERAL[library], " | ".join(cells)))
     return "\n".join(lines)
 
@@ -81,11 +83,51 @@ def spread_sentence(results):
     for library, _, per_text in spreads(results):
         factors = [factor for _, _, factor in per_text]
         if max(factors) >= 2:
-            sentences.append("%s: formulation matters by %s to %s (`%s` against `%s`)." % (
+            sentences.append("%s: formulation matters by %s to %s (`%s` over `%s`)." % (
                 library, times(min(factors)), times(max(factors)), LITERAL[library],
-                per_text[0][1] or per_text[0][0]))
+                "`, `".join(sorted({row for _, row, _ in per_text}))))
     return "\n".join("- " + sentence for sentence in sentences) if sentences else "- No library's formulation matters by two times."
 
 
 def block(results):
     return "\n\n".join([table(results), spread_table(results), spread_sentence(results)])
+
+
+REGEX_LIBRARIES = ["CTRE", "PCRE2", "RE2", "Boost.Regex", "std::regex", "Xpressive, from_chars"]
+SUCCESSORS = ["Spirit X3", "Boost.Parser"]
+
+
+def fastest_faithful(results, library):
+    """Per text, the ns of the library's fastest step that reads every text."""
+    for name, steps in libraries(results):
+        if name == library:
+            rows = [figures for _, figures in steps if faithful(figures)]
+            return [min(figures[i]["ns"] for figures in rows) for i in range(len(results["texts"]))] if rows else None
+    return None
+
+
+def verdicts(results):
+    """The what-to-pick sentences the ablation bears: which regex engine is fastest written well,
+    and what Spirit's successors cost against Qi written well."""
+    texts = results["texts"]
+    present = [library for library in REGEX_LIBRARIES if fastest_faithful(results, library)]
+    best = {library: fastest_faithful(results, library) for library in present}
+    winners = {min(present, key=lambda library: best[library][i]) for i in range(len(texts))}
+    sentences = []
+    if len(winners) == 1:
+        winner = winners.pop()
+        second = min((library for library in present if library != winner),
+                     key=lambda library: max(best[library][i] / best[winner][i] for i in range(len(texts))))
+        factors = [best[second][i] / best[winner][i] for i in range(len(texts))]
+        sentences.append("Written well, %s is the fastest regex engine on all three texts of the ablation, the next "
+                         "(%s) taking %s to %s its time." % (winner, second, times(min(factors)), times(max(factors))))
+    else:
+        sentences.append("Written well, no one regex engine is the fastest on all three texts of the ablation.")
+    qi = fastest_faithful(results, "Spirit Qi")
+    for library in SUCCESSORS:
+        mine = fastest_faithful(results, library)
+        if qi and mine:
+            factors = [mine[i] / qi[i] for i in range(len(texts))]
+            sentences.append("Written well, %s takes %s to %s the time of Qi's faster entry." % (
+                library, times(min(factors)), times(max(factors))))
+    return " ".join(sentences)
