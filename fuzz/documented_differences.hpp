@@ -7,16 +7,12 @@
 #include "decimal_reading.hpp"
 #include "price/price.hpp"
 #include "techniques/answer.hpp"
+#include "techniques/row_traits.hpp"
 
 // The differences from the inline Qi expression that the companion's techniques document
 // (bench/companion/README.md, the techniques' headers). Each is a narrow rule: the field fuzzer
 // lets a technique differ from parse_spirit_quick_new only where one of these holds, and fails on
 // any other difference. "Both" is the technique and Qi; a price is in units of 1/160000.
-
-// How a row turns a decimal into a price. Most rows (std::from_chars, fast_float, strtod,
-// lexical_cast, the regex engines' rows) correctly round the decimal to a double and that to a
-// price; the hand-written parser rounds the exact decimal; X3 accumulates the digits in a double.
-enum class row_arithmetic { correctly_rounded, exact, x3 };
 
 // How far apart two prices are, without overflow whatever their signs.
 inline std::uint64_t units_apart(price a, price b) {

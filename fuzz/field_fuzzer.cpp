@@ -22,24 +22,11 @@
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/regex/regex_parsers.hpp"
+#include "shared/escaped_bytes.hpp"
 #include "techniques/techniques.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
 
 std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a.value) : "no price"; }
 
@@ -47,7 +34,7 @@ std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a
                        answer expected) {
   std::fprintf(stderr,
                "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
-               technique, reference, text.size(), escaped(text).c_str(), technique, describe(row).c_str(),
+               technique, reference, text.size(), hex_escaped(text, "\"\\").c_str(), technique, describe(row).c_str(),
                reference, describe(expected).c_str());
   std::abort();
 }
@@ -70,14 +57,6 @@ answer regex_entry_answer(std::string_view text) {
   return a;
 }
 
-bool is_xpressive_row(std::string_view name) {
-  return name == "xpressive_from_chars" || name == "xpressive_match_per_call" || name == "parse_xpressive";
-}
-
-// strtod and the regex entry's row read a C string (the entry's row builds its std::string from
-// one): they see the text up to its first NUL, and are held to the reference on that much.
-bool reads_a_c_string(std::string_view name) { return name == "strtod" || name == "parse_xpressive"; }
-
 // std::regex's executor recurses once per character; the row refuses texts longer than it can
 // match without overflowing the stack.
 bool std_regex_refuses_a_long_text(std::string_view name, std::string_view text, answer row) {
@@ -97,16 +76,6 @@ references references_for(std::string_view text) {
 
 bool same(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted || a.value == b.value); }
 
-row_arithmetic arithmetic_of(std::string_view name) {
-  if (name == "hand_written") {
-    return row_arithmetic::exact;
-  }
-  if (name == "spirit_x3" || name == "spirit_x3_rules") {
-    return row_arithmetic::x3;
-  }
-  return row_arithmetic::correctly_rounded;
-}
-
 bool is_users_row(std::string_view name) { return extra_row_name() != nullptr && name == extra_row_name(); }
 
 bool users_row_claims_plain_only() {
@@ -114,12 +83,12 @@ bool users_row_claims_plain_only() {
   return notations != nullptr && std::string_view(notations) == "plain";
 }
 
-bool allowed_against_qi(std::string_view name, references const& ref, answer row) {
+bool allowed_against_qi(std::string_view name, row_arithmetic arithmetic, references const& ref, answer row) {
   if (is_users_row(name)) {
     static bool const plain_only = users_row_claims_plain_only();
     return allowed_for_a_users_row(ref.reading, row, ref.qi) || outside_the_claim(plain_only, ref.text, row, ref.qi);
   }
-  return documented_difference(ref.reading, arithmetic_of(name), row, ref.qi) != nullptr;
+  return documented_difference(ref.reading, arithmetic, row, ref.qi) != nullptr;
 }
 
 }  // namespace
@@ -148,19 +117,21 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       // Only the regex entry throws, for what it documents; the other rows throw nothing.
       if (name != "parse_xpressive") {
         std::fprintf(stderr, "field_fuzzer: %s threw \"%s\" on \"%s\"\n", row.name, e.what(),
-                     escaped(text).c_str());
+                     hex_escaped(text, "\"\\").c_str());
         std::abort();
       }
     }
-    references const& ref = reads_a_c_string(name) ? before_nul : whole;
-    if (is_xpressive_row(name)) {
+    // A row that reads a C string sees the text up to its first NUL, and is held to the reference
+    // on that much; the rows of the regex entry's notations, to the entry.
+    references const& ref = row.traits.reads_c_string ? before_nul : whole;
+    if (row.traits.notations == row_notations::regex_entry) {
       if (!same(mine, ref.regex_entry)) {
         fail(row.name, "try_parse_xpressive", ref.text, mine, ref.regex_entry);
       }
       continue;
     }
     if (same(mine, ref.qi) || std_regex_refuses_a_long_text(name, ref.text, mine) ||
-        allowed_against_qi(name, ref, mine)) {
+        allowed_against_qi(name, row.traits.arithmetic, ref, mine)) {
       continue;
     }
     fail(row.name, "parse_spirit_quick_new", ref.text, mine, ref.qi);

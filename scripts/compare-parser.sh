@@ -134,7 +134,7 @@ timed() {
   return "$status"
 }
 companion="$build/bench/companion"
-field=(hand_written from_chars fast_float spirit_x3 parse_spirit_quick_new parse_spirit_grammar pcre2_jit)
+mapfile -t field < <("${python_tool[@]}" tools.measure.companion_rows field)
 filter="^($function|$(IFS='|'; echo "${field[*]}"))/"
 
 # The exactness program and the ThreadSanitizer build take a core and eight while callgrind

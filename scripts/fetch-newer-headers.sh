@@ -4,26 +4,29 @@
 # Debian 13 with a source list, package lists and cache of its own (the system's sources and its
 # installed packages untouched), its signature checked with Debian 13's key from the system's
 # debian-archive-keyring, and dpkg-deb unpacks their files there. Nothing is installed.
-# On Debian 13 the system's packages serve and nothing is fetched. The companion's CMakeLists.txt
-# looks in FOLDER (default: build/third_party of the source tree) for what the system lacks.
+# On Debian 13 the system's packages serve and nothing is fetched. Each package is unpacked into a
+# folder of its own, named below and nowhere else: the companion's CMakeLists.txt looks in every
+# FOLDER/*/usr/include (FOLDER default: build/third_party of the source tree) for what the system
+# lacks.
 # Usage: scripts/fetch-newer-headers.sh [FOLDER]
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 folder="${1:-$root/build/third_party}"
 keyring=/usr/share/keyrings/debian-archive-trixie-stable.gpg
-# The packages and the header that says each is there, on the system or in the folder.
+# The packages, the folder each is unpacked into, and the header that says each is there, on the
+# system or in its folder.
 packages=(libboost1.88-dev libctre-dev)
-headers=(boost-1.88/usr/include/boost/parser/parser.hpp ctre-3.9/usr/include/ctre.hpp)
 folders=(boost-1.88 ctre-3.9)
+headers=(boost/parser/parser.hpp ctre.hpp)
 
-if [[ -f /usr/include/boost/parser/parser.hpp && -f /usr/include/ctre.hpp ]]; then
+if [[ -f /usr/include/${headers[0]} && -f /usr/include/${headers[1]} ]]; then
   echo "fetch-newer-headers: the system has Boost.Parser and CTRE, nothing to fetch"
   exit 0
 fi
 wanted=()
 for i in "${!packages[@]}"; do
-  [[ -f "$folder/${headers[$i]}" ]] || wanted+=("$i")
+  [[ -f "$folder/${folders[$i]}/usr/include/${headers[$i]}" ]] || wanted+=("$i")
 done
 if ((${#wanted[@]} == 0)); then
   echo "fetch-newer-headers: $folder has them already"

@@ -8,8 +8,9 @@ set -euo pipefail
 # with pkg-config where they have no CMake files, and has rows that it skips without their
 # library (PEGTL, double-conversion); valgrind's callgrind counts its instructions.
 # Python 3 checks the documents against the committed results; matplotlib draws the companion's
-# charts (tools/charts), which its measuring scripts redraw.
-packages=(cmake ninja-build g++ libboost1.81-dev libgtest-dev libbenchmark-dev
+# charts (tools/charts), which its measuring scripts redraw; clang-format 14 checks the C++ files
+# against .clang-format (scripts/format-code.sh).
+packages=(cmake ninja-build g++ clang-format-14 libboost1.81-dev libgtest-dev libbenchmark-dev
   libboost-regex1.81-dev libpcre2-dev libre2-dev libfast-float-dev pkgconf valgrind python3 patch
   python3-matplotlib tao-pegtl-dev libdouble-conversion-dev "$@")
 missing=()

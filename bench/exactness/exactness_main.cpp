@@ -26,6 +26,7 @@
 #include "exactness_count.hpp"
 #include "exactness_report.hpp"
 #include "price/expression/price_grammar.hpp"
+#include "shared/json_writer.hpp"
 #include "techniques/techniques.hpp"
 
 namespace {
@@ -64,29 +65,9 @@ bool write_file(char const* path, std::string const& contents) {
 // The report as a JSON results file: tools/documents/write_documents.py puts it into the
 // page between the markers of its block.
 std::string results_json(std::string const& report, std::string const& code_commit) {
-  std::string escaped;
-  for (char const c : report) {
-    switch (c) {
-      case '"':
-        escaped += "\\\"";
-        break;
-      case '\\':
-        escaped += "\\\\";
-        break;
-      case '\n':
-        escaped += "\\n";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char code[8];
-          std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
-          escaped += code;
-        } else {
-          escaped += c;
-        }
-    }
-  }
-  return "{\n  \"code_commit\": \"" + code_commit + "\",\n  \"report\": \"" + escaped + "\"\n}\n";
+  std::ostringstream out;
+  json_writer(out).object().field("code_commit", code_commit).field("report", report).end();
+  return out.str();
 }
 
 void usage() {

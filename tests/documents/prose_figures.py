@@ -1,4 +1,5 @@
-"""Finds figures typed by hand into the prose of the repository's Markdown documents.
+"""Finds figures typed by hand into the prose of the repository's Markdown documents, and
+comparisons written by hand into the guide's.
 
 Every measured figure in a document is either a generated block (written from committed results by
 tools/documents/write_documents.py and checked against them) or said in words. This check takes
@@ -6,8 +7,13 @@ every Markdown file of the repository, leaves out the generated blocks, fenced c
 HTML comments and link targets, and fails naming each numeral that is left and that ALLOWED does
 not cover: numbers that are no measurement, each with the reason it may stand.
 
+In the pages that set techniques side by side (COMPARING), the prose compares nothing: every
+sentence that does is a generated block (tools/render/verdicts.py), with its figures in digits.
+There the check also fails on each comparative word (COMPARATIVE) and each figure written in
+words (NUMBER_WORDS) that PHRASES does not cover: a short list, each phrase with its reason.
+
     python3 -m tests.documents.prose_figures [ROOT]   exit status 0, or 1 naming document, line and
-                                                     numeral
+                                                     numeral or word
 """
 
 import os
@@ -58,6 +64,33 @@ ALLOWED = [
 GENERATED_DOCUMENTS = {
     "docs/notations.md": "written by notation_table_generator from the parsers; notation_table_test checks it",
 }
+# The pages whose hand-written prose may compare no technique with another.
+COMPARING = ["bench/companion/README.md", "bench/companion/tables.md", "docs/findings.md"]
+COMPARATIVE = re.compile(
+    r"\b(?:faster|slower|quicker|fewer|more|less|lesser|dearer|cheaper|costlier|costs? less|"
+    r"most|least|fastest|slowest|quickest|cheapest|dearest|best|worst|better|worse|"
+    r"(?:several|many|a few|some) times|twice|thrice|halfs?|halves|thirds?|quarters?|tenths?|fifths?|eighths?|percent|per cent|"
+    r"holds? up|scal(?:e|es|ed|ing)|outperforms?|beats?|by far|the limit|stands? beside|on a par|"
+    r"as (?:fast|slow|cheap|dear|many|much|few|little|quick) as|(?:\w+er) than|no (?:slower|faster))\b",
+    re.IGNORECASE)
+NUMBER_WORDS = re.compile(
+    r"\b(?:two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|"
+    r"sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|"
+    r"hundreds?|thousands?|millions?|dozens?|tens|one and a half)\b", re.IGNORECASE)
+# (pattern, reason): a comparative word or number word inside a match is no comparison of
+# techniques. Matched against one line of prose, as ALLOWED.
+PHRASES = [
+    (r"\bthe six-line report\b|\bten million parses\b|\b(?:four|three) (?:parsers|entries|named rules)\b|"
+     r"\bthose four\b|\bthe three (?:Qi entries|Xpressive rows)\b",
+     "the program's report, entries and grammar rules, and the rows that share them: counts fixed by the code"),
+    (r"\bsome thousands of texts\b|\ba million (?:market prices|by default)\b|\bat least N\b",
+     "the inputs' sizes and an option's default or meaning, fixed by the code"),
+    (r"\btwo (?:runs|JSON files)\b", "how many runs a comparison sets side by side"),
+    (r"\bone of the two\b", "the linker's choice between two definitions, no figure"),
+    (r"\bfirst (?:three|few)\b", "how many lines the tally names on the console: fixed by the program"),
+    (r"\bthe bulk of\b", "a profile's share, no comparison of techniques"),
+]
+_PHRASES = [re.compile(pattern, re.IGNORECASE) for pattern, _ in PHRASES]
 _ALLOWED = [(entry[0] if len(entry) == 3 else None, re.compile(entry[-2])) for entry in ALLOWED]
 
 FENCE = re.compile(r"^ *(```|~~~).*?^ *\1[^\n]*$", re.MULTILINE | re.DOTALL)
@@ -102,6 +135,20 @@ def figures(text, document=None):
     return found
 
 
+def comparisons(text):
+    """[(line number, word, line)] for each comparative word or figure in words of the prose that
+    PHRASES does not cover."""
+    found = []
+    for number, line in enumerate(prose(text).split("\n"), 1):
+        covered = [match.span() for pattern in _PHRASES for match in pattern.finditer(line)]
+        for pattern in (COMPARATIVE, NUMBER_WORDS):
+            for match in pattern.finditer(line):
+                start, end = match.span()
+                if not any(low <= start and end <= high for low, high in covered):
+                    found.append((number, match.group(0), line.strip()))
+    return sorted(found)
+
+
 def main(arguments):
     root = arguments[0] if arguments else os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     failures = []
@@ -112,14 +159,18 @@ def main(arguments):
             text = file.read().replace("\r\n", "\n")
         for number, numeral, line in figures(text, path):
             failures.append("%s:%d: %s typed by hand in \"%s\"" % (path, number, numeral, line))
+        if path in COMPARING:
+            for number, word, line in comparisons(text):
+                failures.append("%s:%d: \"%s\" compares by hand in \"%s\"" % (path, number, word, line))
     for failure in failures:
         print("FAILED: " + failure)
     if failures:
-        print("%d figures typed by hand: say them in words, or make them a generated block "
-              "(tools/documents/write_documents.py); a number that is no measurement goes into ALLOWED "
-              "of tests/documents/prose_figures.py with its reason" % len(failures))
+        print("%d figures or comparisons typed by hand: make them a generated block "
+              "(tools/documents/write_documents.py, tools/render/verdicts.py); a number that is no measurement "
+              "goes into ALLOWED of tests/documents/prose_figures.py with its reason, a phrase that compares "
+              "no technique into PHRASES" % len(failures))
         return 1
-    print("no figure typed by hand in the prose of any Markdown document")
+    print("no figure typed by hand in the prose of any Markdown document, no comparison in the guide's")
     return 0
 
 

@@ -236,13 +236,23 @@ class LatencyTable(unittest.TestCase):
         self.assertIn("(20 ns; 21 ns when measured again after the last row)", note)
         self.assertEqual(said, (
             "1 of the 4 techniques calls the allocator on the tape. "
-            "At p99.9 its tail is fatter than the other 3's: p99.9 is 2.5 to 2.5 times p50 (median 2.5) "
-            "against 1.5 to 2 (median 1.8). "
-            "At p99.99 its tail is fatter than the other 3's: p99.99 is 100 to 100 times p50 (median 100) "
-            "against 3 to 4 (median 3.5). "
+            "At p99.9: 500 to 500 ns (median 500) for it, 10 to 150 ns (median 20) for the other 3: 25 times in ns, "
+            "the medians' ratio; as a multiple of each row's own p50, 2.5 against 1.8 (medians). "
+            "At p99.99: 20,000 to 20,000 ns (median 20,000) for it, 30 to 300 ns (median 40) for the other 3: 500 "
+            "times in ns, the medians' ratio; as a multiple of each row's own p50, 100 against 3.5 (medians). "
             "The maxima, 8,000 to 70,000 ns, stand beside the timer alone's 5,000 ns, in which no parse took part: "
             "all but that of `heavy` are within ten times it, and a maximum is one parse, which one run cannot lay "
             "on the parser rather than the machine."))
+
+    def test_clock_step_is_the_coarsest_that_every_figure_fits(self):
+        def run(values):
+            return {"timer": {"ns": {"p50": values[0]}}, "rows": [{"name": "r", "ns": {"p50": v}} for v in values]}
+        cases = [("tens, some a ns off", [30, 41, 181, 231, 10], 10), ("hundreds", [100, 200, 301], 100),
+                 ("no step", [30, 43, 12], None), ("fives", [5, 15, 26], 5)]
+        for case, values, step in cases:
+            with self.subTest(case):
+                self.assertEqual(latency_table.clock_step(run(values)), step)
+        self.assertNotIn("multiple of", latency_table.run_note(self.RUN))
 
     def test_without_counts_no_column_and_no_comparison(self):
         table, _, said = latency_table.table(self.RUN).rstrip("\n").split("\n\n")

@@ -1,12 +1,10 @@
 """One colour for each companion row, so that a chart of seventeen rows can be read: a family of
-techniques (the build-cost manifest's) one hue, each of its rows a shade of it, dark to light in
-the manifest's order; a row of no family (a user's own) a colour of its own."""
+techniques (the rows' manifest's, companion_rows.py) one hue, each of its rows a shade of it, dark to
+light in the manifest's order; a row of no family (a user's own) a colour of its own."""
 
-import json
-import os
+from tools.measure import companion_rows
 
-MANIFEST = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "measure",
-                        "build_cost_units.json")
+MANIFEST = companion_rows.MANIFEST
 HUES = {"hand-written": "Greys", "number converters": "Blues", "Spirit": "Greens",
         "regular expressions": "Reds", "grammar libraries": "Oranges"}
 OTHER = "tab:purple"
@@ -16,11 +14,9 @@ DARKEST, LIGHTEST = 0.95, 0.4
 
 def families(manifest=MANIFEST):
     """{family: [row, ...]} in the manifest's order."""
-    with open(manifest, encoding="utf-8") as file:
-        techniques = json.load(file)["techniques"]
     found = {}
-    for technique in techniques:
-        found.setdefault(technique["family"], []).extend(technique["rows"])
+    for row in companion_rows.rows(manifest):
+        found.setdefault(row["family"], []).append(row["name"])
     return found
 
 

@@ -22,17 +22,20 @@ of some results could not be compared (no git history) and nothing failed.
 """
 
 import functools
+import textwrap
 import json
 import os
 import sys
 
 from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
 from tools.measure import call_budget_check, results_provenance
-from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table,
-                          companion_tables, latency_table, prices_file_tally, threads_table, toolchain_tables)
+from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+                          latency_table, prices_file_tally, threads_table, rows_table, toolchain_tables, verdicts)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 COMPANION_README = "bench/companion/README.md"
+COMPANION_TABLES = "bench/companion/tables.md"
+ROW_LIST = verdicts.ROW_LIST
 RUN = "bench/companion/results/run.json"
 COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
@@ -56,6 +59,10 @@ def companion(root):
     return companion_tables.load(root)
 
 
+def companion_rows_table(root):
+    return rows_table.table(os.path.join(root, ROW_LIST))
+
+
 def results_table(root):
     results = companion(root)
     return companion_tables.markdown_table(results.techniques, results.inputs, results.rows)
@@ -69,6 +76,28 @@ def pick_table(root):
 def tape_table(root):
     results = companion(root)
     return companion_tables.tape_table(results.techniques, results.rows)
+
+
+@functools.lru_cache(maxsize=None)
+def verdict_data(root):
+    return verdicts.load(root, companion(root))
+
+
+def verdict(name):
+    """The block of verdicts.NAME: its sentences, wrapped as the prose around them."""
+    def render(root):
+        return textwrap.fill(getattr(verdicts, name)(verdict_data(root)), width=99, break_long_words=False,
+                             break_on_hyphens=False)
+    return render
+
+
+def decision_table(root):
+    return verdicts.decision_table(verdict_data(root))
+
+
+def block_cache_reading(root):
+    return textwrap.fill(verdicts.block_cache_reading(read_json(root, BLOCK_CACHE)), width=99,
+                         break_long_words=False, break_on_hyphens=False)
 
 
 def key_figures(root):
@@ -144,19 +173,32 @@ class Block:
         self.name, self.document, self.results, self.render = name, document, results, render
 
 
+# Everything a verdict reads: the companion's results and the list of rows with their families.
+VERDICT_RESULTS = [RUN, COUNTS, BUILD_COST, THREADS, LATENCY, PRICES_FILE, ROW_LIST]
+
 BLOCKS = [
-    Block("companion key figures", COMPANION_README, [RUN, COUNTS, TOOLCHAINS], key_figures),
-    Block("what to pick", COMPANION_README, [RUN, COUNTS], pick_table),
-    Block("what to pick: build", COMPANION_README, [BUILD_COST], build_cost_pick),
-    Block("what to pick: written well", COMPANION_README, [ABLATION], ablation_verdicts),
-    Block("tape rates", COMPANION_README, [RUN], tape_table),
+    Block("decision table", COMPANION_README, VERDICT_RESULTS, decision_table),
+    Block("verdicts: feed handler", COMPANION_README, VERDICT_RESULTS, verdict("feed_handler")),
+    Block("verdicts: grammar", COMPANION_README, VERDICT_RESULTS, verdict("grammar")),
+    Block("verdicts: regex", COMPANION_README, VERDICT_RESULTS, verdict("regex")),
+    Block("verdicts: written well", COMPANION_README, [ABLATION], ablation_verdicts),
+    Block("verdicts: build", COMPANION_README, VERDICT_RESULTS, verdict("build")),
+    Block("verdicts: threads", COMPANION_README, VERDICT_RESULTS, verdict("threads")),
+    Block("companion rows", COMPANION_README, [ROW_LIST], companion_rows_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
-    Block("companion run", COMPANION_README, [RUN, COUNTS], companion_run),
-    Block("companion results", COMPANION_README, [RUN, COUNTS], results_table),
-    Block("threads table", COMPANION_README, [THREADS], threads),
-    Block("latency table", COMPANION_README, [LATENCY, COUNTS], latency),
+    Block("what to pick", COMPANION_TABLES, [RUN, COUNTS], pick_table),
+    Block("what to pick: build", COMPANION_TABLES, [BUILD_COST], build_cost_pick),
+    Block("tape rates", COMPANION_TABLES, [RUN], tape_table),
+    Block("companion key figures", COMPANION_TABLES, [RUN, COUNTS, TOOLCHAINS], key_figures),
+    Block("companion run", COMPANION_TABLES, [RUN, COUNTS], companion_run),
+    Block("companion results", COMPANION_TABLES, [RUN, COUNTS], results_table),
+    Block("threads table", COMPANION_TABLES, [THREADS], threads),
+    Block("latency table", COMPANION_TABLES, [LATENCY, COUNTS], latency),
+    Block("findings: instructions a nanosecond", FINDINGS, VERDICT_RESULTS, verdict("engine_rates")),
+    Block("findings: boost regex threads", FINDINGS, VERDICT_RESULTS, verdict("boost_regex_threads")),
     Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
     Block("ablation", FINDINGS, [ABLATION], ablation),
+    Block("boost regex experiment reading", FINDINGS, [BLOCK_CACHE], block_cache_reading),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
@@ -176,12 +218,10 @@ class Claims:
 
 
 CLAIMS = [
-    Claims(COMPANION_README, [RUN, COUNTS, TOOLCHAINS],
-           lambda root: companion_claims.companion_claims(companion(root), read_json(root, TOOLCHAINS))),
-    Claims(COMPANION_README, [BUILD_COST], lambda root: companion_claims.build_claims(read_json(root, BUILD_COST))),
     Claims("README.md", [TOOLCHAINS], lambda root: companion_claims.toolchain_claims(read_json(root, TOOLCHAINS))),
     Claims("docs/windows.md", [TOOLCHAINS], lambda root: companion_claims.wine_claims(read_json(root, TOOLCHAINS))),
-    Claims(COMPANION_README, [THREADS], lambda root: companion_claims.threads_claims(read_json(root, THREADS))),
+    Claims("docs/methods.md", [RUN, COUNTS, TOOLCHAINS],
+           lambda root: companion_claims.methods_claims(companion(root), read_json(root, TOOLCHAINS))),
     Claims("docs/exactness.md", [EXACTNESS], lambda root: page_claims.exactness_claims(read_json(root, EXACTNESS))),
     Claims("docs/build_cost.md", [BUILD_COST], lambda root: page_claims.build_cost_claims(read_json(root, BUILD_COST))),
     Claims("docs/toolchains.md", [TOOLCHAINS],

@@ -5,7 +5,7 @@ page's tables from it (render/build_cost_tables.py).
     python3 -m tools.measure.measure_build_cost [--build-dir DIR]... [--compilers g++,clang] [--only NAME]... [--runs N]
                           [--json FILE]
 
-The translation units of each technique come from build_cost_units.json beside this script; the
+The translation units of each technique come from the rows' manifest (companion_rows.py); the
 command that compiles each one is the build's own, from DIR/compile_commands.json (or, without
 it, from ninja's compilation database), so the flags are exactly the project's. Every unit is
 compiled RUNS times (5 unless told), one compile at a time, round by round so that a change in
@@ -38,9 +38,11 @@ import subprocess
 import sys
 import time
 
+from tools.measure import companion_rows
+
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(TOOLS, "..", ".."))
-MANIFEST = os.path.join(TOOLS, "build_cost_units.json")
+MANIFEST = companion_rows.MANIFEST
 GNU_TIME = "/usr/bin/time"
 # The C and C++ run-time libraries every technique shares; named once, not per row.
 BASE_LIBRARIES = ("libstdc++.so", "libm.so", "libc.so", "libgcc_s.so", "ld-linux", "libpthread.so", "libdl.so")
@@ -387,8 +389,7 @@ def main():
     arguments = parse_arguments()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit(f"{GNU_TIME} not found: install GNU time (Debian package time)")
-    with open(MANIFEST, encoding="utf-8") as file:
-        manifest = json.load(file)
+    manifest = companion_rows.build_cost_manifest()
     techniques, shared = select(manifest, arguments.only)
     sources = []
     for group in [*techniques, *shared]:

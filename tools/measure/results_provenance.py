@@ -45,7 +45,7 @@ DEPENDS_ON = {
                                     "bench/exactness"] + BUILD_CONFIGURATION,
     # The techniques' units and how they are compiled; the list of units and its measurer.
     "bench/companion/results/build_cost.json": ["src/price", "bench/companion/techniques",
-                                                "tools/measure/build_cost_units.json",
+                                                "tools/measure/companion_rows.py",
                                                 "tools/measure/measure_build_cost.py",
                                                 "scripts/measure-build-cost.sh"] + BUILD_CONFIGURATION,
     # The driver's loops and the entries they call; the programs that count their instructions.

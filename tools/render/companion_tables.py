@@ -7,13 +7,14 @@ import json
 import os
 import textwrap
 
+from tools.measure import companion_rows
 from tools.render.number_formats import fixed, grouped, percent, ratio, significant, times, whole_or_three as number
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-REFERENCE = "hand_written"
+REFERENCE = companion_rows.reference()
 # The rows whose parsers run a regex engine, for the figures that set the two kinds apart.
-REGEX_ROWS = {"std_regex", "boost_regex", "pcre2_jit", "re2", "ctre", "ctre_one_pattern", "xpressive_from_chars",
-              "xpressive_match_per_call", "parse_xpressive"}
+REGEX_ROWS = set(companion_rows.family("regular expressions"))
+SPIRIT_ROWS = set(companion_rows.family("Spirit"))
 SINGLE_INPUTS = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
 
 
@@ -168,7 +169,7 @@ def key_figures(results, toolchains=None):
 
     # Neither a regex engine nor a stream: lexical_cast reads a double through one.
     plain = [t for t in results.techniques if t not in REGEX_ROWS and t != "lexical_cast_range"]
-    spirit = [t for t in results.techniques if "spirit" in t]
+    spirit = [t for t in results.techniques if t in SPIRIT_ROWS]
     splits = ["from_chars", "fast_float"]
     decimals = ["sample", "negative_decimal", "long_decimal"]
     whole_and_mixed = ["whole", "whole_fraction"]
@@ -255,6 +256,9 @@ def run_description(results):
             % (commit[:12], context.get("date", "?").replace("T", " ")[:16], context.get("compiler", "?"),
                context.get("build_flags", "?"), context.get("processor", "?"), context.get("num_cpus", "?"),
                fixed(context.get("mhz_per_cpu", 0) / 1000, 2), load if isinstance(load, str) else fixed(load, 1)))
+    if context.get("library_build_type") == "debug":
+        text += (" Google Benchmark's library reports itself built as debug, which is Debian's package; the rows'"
+                 " own code is built at the flags above.")
     if results.counts is not None and results.counts.get("code_commit") != results.run_commit:
         text += " The counts name another commit: `%s`." % str(results.counts.get("code_commit"))[:12]
     return textwrap.fill(text, width=99, break_long_words=False, break_on_hyphens=False)

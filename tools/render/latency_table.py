@@ -40,6 +40,16 @@ def tail_ratio(ns, fraction="p99.9"):
     return ns[fraction] / ns["p50"] if ns["p50"] > 0 else None
 
 
+def clock_step(latency):
+    """The coarsest step, in ns, that every figure of the run lies within 1 ns of a multiple of:
+    the steps in which the clock's reads come (None when no step of 5 ns or more fits)."""
+    values = [v for _, ns in rows(latency) for key, v in ns.items() if key != "max"]
+    for step in (100, 50, 20, 10, 5):
+        if values and all(min(v % step, step - v % step) <= 1 for v in values):
+            return step
+    return None
+
+
 def run_note(latency):
     context = latency["context"]
     pinned = context.get("pinned_processor", -1)
@@ -56,6 +66,11 @@ def run_note(latency):
         f"{context.get('timer_cost_after_ns')} ns when measured again after the last row), is taken off every "
         f"row but its own.",
     ]
+    step = clock_step(latency)
+    if step:
+        parts.append(f"Every percentile of the run lies within 1 ns of a multiple of {step} ns: the clock's reads come "
+                     f"in such steps, so a figure is a count of them, and two rows one step apart may have parsed "
+                     f"alike.")
     return " ".join(parts)
 
 
@@ -71,18 +86,17 @@ def reading(latency, calls):
         sentences.append(f"{len(allocating)} of the {len(allocating) + len(other)} techniques "
                          f"{'calls' if one else 'call'} the allocator on the tape.")
         for fraction in ("p99.9", "p99.99"):
-            def spread(group):
-                ratios = [tail_ratio(ns, fraction) for _, ns in group if tail_ratio(ns, fraction) is not None]
-                return statistics.median(ratios), min(ratios), max(ratios)
-            a_median, a_low, a_high = spread(allocating)
-            o_median, o_low, o_high = spread(other)
-            verdict = "fatter than" if a_median > o_median * 1.25 else (
-                "thinner than" if a_median * 1.25 < o_median else "about as fat as")
+            def spread(group, figure):
+                values = [figure(ns) for _, ns in group if figure(ns) is not None]
+                return statistics.median(values), min(values), max(values)
+            a_ns, o_ns = spread(allocating, lambda ns: ns[fraction]), spread(other, lambda ns: ns[fraction])
+            a_ratio = spread(allocating, lambda ns: tail_ratio(ns, fraction))
+            o_ratio = spread(other, lambda ns: tail_ratio(ns, fraction))
             sentences.append(
-                f"At {fraction} {'its tail is' if one else 'their tails are'} {verdict} the other {len(other)}'s: "
-                f"{fraction} is {ratio(a_low)} to "
-                f"{ratio(a_high)} times p50 (median {ratio(a_median)}) against {ratio(o_low)} to {ratio(o_high)} "
-                f"(median {ratio(o_median)}).")
+                f"At {fraction}: {grouped(a_ns[1])} to {grouped(a_ns[2])} ns (median {grouped(a_ns[0])}) for "
+                f"{'it' if one else 'them'}, {grouped(o_ns[1])} to {grouped(o_ns[2])} ns (median {grouped(o_ns[0])}) "
+                f"for the other {len(other)}: {ratio(a_ns[0] / o_ns[0])} times in ns, the medians' ratio; as a "
+                f"multiple of each row's own p50, {ratio(a_ratio[0])} against {ratio(o_ratio[0])} (medians).")
     timer_max = latency["timer"]["ns"]["max"]
     maxima = [ns["max"] for _, ns in rows(latency)[1:]]
     if maxima:

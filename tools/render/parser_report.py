@@ -17,6 +17,7 @@ import os
 import statistics
 import sys
 
+from tools.measure import companion_rows
 from tools.render.companion_tables import TO_NS
 from tools.render.number_formats import (fixed, grouped, grouped_whole_or_three, percent, short_rate, significant,
                                          three_or_grouped)
@@ -130,8 +131,7 @@ def report(agreement, fuzz, measures=None):
 
 MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
 # The field's rows the user's row is set beside, in this order, when the run holds them.
-FIELD = ("hand_written", "from_chars", "fast_float", "spirit_x3", "parse_spirit_quick_new", "parse_spirit_grammar",
-         "pcre2_jit")
+FIELD = tuple(companion_rows.field())
 
 
 def in_order(row, names):

@@ -66,7 +66,7 @@ step row_step(std::vector<technique> const& rows, char const* library, char cons
 std::vector<step> make_steps(std::vector<technique> const& rows) {
   using namespace ablation;
   std::vector<step> steps;
-#ifdef PRICE_ROW_BOOST_PARSER
+#ifdef PRICE_ABLATION_BOOST_PARSER
   steps.push_back(function_step<boost_parser_decimal>("Boost.Parser", "double_ alone, built once"));
   steps.push_back(function_step<boost_parser_whole>("Boost.Parser", "+ the whole number first"));
   steps.push_back(function_step<boost_parser_fraction>("Boost.Parser", "+ the fraction"));
@@ -76,7 +76,7 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
                            "boost_parser_per_call"));
   steps.push_back(row_step(rows, "Boost.Parser", "four rules", "boost_parser_rules"));
 #endif
-#ifdef PRICE_ROW_CTRE
+#ifdef PRICE_ABLATION_CTRE
   steps.push_back(function_step<ctre_match_only>("CTRE", "one pattern, no captures"));
   steps.push_back(row_step(rows, "CTRE", "one pattern, five captures", "ctre_one_pattern"));
   steps.push_back(function_step<ctre_one_possessive>("CTRE", "one pattern, possessive repeats"));
@@ -99,7 +99,7 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
   steps.push_back(row_step(rows, "Spirit Qi", "four rules (the entry)", "parse_spirit_grammar"));
   steps.push_back(row_step(rows, "Spirit X3", "inline (the row)", "spirit_x3"));
   steps.push_back(row_step(rows, "Spirit X3", "four rules", "spirit_x3_rules"));
-#ifdef PRICE_ROW_PEGTL
+#ifdef PRICE_ABLATION_PEGTL
   steps.push_back(row_step(rows, "PEGTL", "rules with actions (the row)", "pegtl"));
 #endif
   steps.push_back(row_step(rows, "Xpressive, from_chars", "match object kept (the row)", "xpressive_from_chars"));

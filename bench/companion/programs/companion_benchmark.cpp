@@ -30,6 +30,9 @@
 #include "price/price.hpp"
 #include "programs/latency_rows.hpp"
 #include "programs/threaded_rows.hpp"
+#include "shared/build_context.hpp"
+#include "shared/processor_pinning.hpp"
+#include "shared/program_options.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
 #include "workloads/progress_meter.hpp"
@@ -42,39 +45,6 @@
 #include "workloads/text_store.hpp"
 
 namespace {
-
-// The processor's name as the kernel reports it, for the record of where a figure was taken.
-std::string processor_model() {
-  std::ifstream cpuinfo("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(cpuinfo, line)) {
-    if (line.rfind("model name", 0) == 0) {
-      std::size_t const colon = line.find(':');
-      if (colon != std::string::npos && colon + 2 <= line.size()) {
-        return line.substr(colon + 2);
-      }
-    }
-  }
-  return "unknown";
-}
-
-bool has_flag(int argc, char** argv, char const* flag) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Takes every `flag` (exactly so written) out of `arguments`; true when there was one.
-bool take_flag(std::vector<char*>& arguments, std::string_view flag) {
-  auto const kept = std::remove_if(arguments.begin() + 1, arguments.end(),
-                                   [flag](char const* argument) { return argument == flag; });
-  bool const found = kept != arguments.end();
-  arguments.erase(kept, arguments.end());
-  return found;
-}
 
 // --help: the options of this program, then the library's.
 void print_help() {
@@ -325,10 +295,10 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
 
 // The combinations of options that --latency refuses, or of its own options without it; the
 // message, or empty when there is none. Checked before anything is read or timed.
-std::string latency_option_problem(int argc, char** argv, bool latency, bool has_latency_out,
+std::string latency_option_problem(std::vector<char*> const& given, bool latency, bool has_latency_out,
                                    bool has_latency_parses, bool threaded, bool pin) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view const argument(argv[i]);
+  for (std::size_t i = 1; i < given.size(); ++i) {
+    std::string_view const argument(given[i]);
     if (argument.rfind("--latency=", 0) == 0) {
       return "--latency takes no value";
     }
@@ -351,39 +321,11 @@ std::string latency_option_problem(int argc, char** argv, bool latency, bool has
     return std::string("--latency times one thread, pinned by itself; it does not go with ") +
            (threaded ? "--threads" : "--pin_threads");
   }
-  if (has_flag(argc, argv, "--benchmark_")) {
+  if (has_option(given, "--benchmark_")) {
     return "--latency times every parse itself and takes none of Google Benchmark's options "
            "(--benchmark_...); write its JSON with --latency_out=OUT";
   }
   return {};
-}
-
-// Takes `--latency_parses=N` out of `arguments`: N, or nothing when it is absent (the last one
-// counts). Throws price_file_error, whose message the caller prints, when N is not a whole
-// number from 1 to latency_parses_limit.
-constexpr std::size_t latency_parses_limit = 100000000;
-std::optional<std::size_t> take_latency_parses(std::vector<char*>& arguments) {
-  std::string_view const option = "--latency_parses";
-  for (char const* argument : arguments) {
-    if (argument == option || argument == std::string(option) + '=') {
-      throw price_file_error("--latency_parses needs a number: --latency_parses=N");
-    }
-  }
-  std::optional<std::string> const text = take_file_option(arguments, option);
-  if (!text) {
-    return std::nullopt;
-  }
-  std::size_t count = 0;
-  char const* const last = text->data() + text->size();
-  auto const [stop, error] = std::from_chars(text->data(), last, count);
-  if (error != std::errc() || stop != last || count == 0) {
-    throw price_file_error("--latency_parses needs a whole number above 0, not \"" + *text + '"');
-  }
-  // Every parse's time is kept, 8 bytes each, until its row is summed up.
-  if (count > latency_parses_limit) {
-    throw price_file_error("--latency_parses takes at most " + std::to_string(latency_parses_limit) + ", not " + *text);
-  }
-  return count;
 }
 
 // The record of where and when the latency rows were taken, for their JSON.
@@ -404,13 +346,9 @@ std::vector<std::pair<std::string, std::string>> latency_context(std::optional<s
   }
 #endif
   context.emplace_back("hardware_concurrency", std::to_string(std::thread::hardware_concurrency()));
-  context.emplace_back("processor", processor_model());
-#if defined(__clang__)
-  context.emplace_back("compiler", "clang " __clang_version__);
-#elif defined(__GNUC__)
-  context.emplace_back("compiler", "g++ " __VERSION__);
-#endif
-  context.emplace_back("build_flags", PRICE_COMPANION_BUILD_FLAGS);
+  for (auto const& entry : build_context()) {
+    context.push_back(entry);
+  }
   if (prices_file) {
     context.emplace_back("prices_file", *prices_file);
   }
@@ -473,7 +411,7 @@ int main(int argc, char** argv) {
       latency_parses = *parses;
       has_latency_parses = true;
     }
-  } catch (price_file_error const& error) {
+  } catch (option_error const& error) {
     std::cerr << "price_companion_benchmark: " << error.what() << '\n';
     return 1;
   }
@@ -486,7 +424,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string const latency_problem =
-      latency_option_problem(argc, argv, latency, latency_out.has_value(), has_latency_parses, threaded, pin);
+      latency_option_problem(std::vector<char*>(argv, argv + argc), latency, latency_out.has_value(), has_latency_parses, threaded, pin);
   if (!latency_problem.empty()) {
     std::cerr << "price_companion_benchmark: " << latency_problem << '\n';
     return 1;
@@ -503,14 +441,14 @@ int main(int argc, char** argv) {
   std::string repetitions = "--benchmark_repetitions=10";
   std::string min_time = "--benchmark_min_time=0.2";
   std::string display = "--benchmark_display_aggregates_only=true";
-  if (!has_flag(argc, argv, "--benchmark_repetitions")) {
+  if (!has_option(arguments, "--benchmark_repetitions")) {
     arguments.push_back(repetitions.data());
   }
-  if (!has_flag(argc, argv, "--benchmark_min_time")) {
+  if (!has_option(arguments, "--benchmark_min_time")) {
     arguments.push_back(min_time.data());
   }
-  if (!has_flag(argc, argv, "--benchmark_display_aggregates_only") &&
-      !has_flag(argc, argv, "--benchmark_report_aggregates_only")) {
+  if (!has_option(arguments, "--benchmark_display_aggregates_only") &&
+      !has_option(arguments, "--benchmark_report_aggregates_only")) {
     arguments.push_back(display.data());
   }
   int count = static_cast<int>(arguments.size());
@@ -520,13 +458,9 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-#if defined(__clang__)
-  benchmark::AddCustomContext("compiler", "clang " __clang_version__);
-#elif defined(__GNUC__)
-  benchmark::AddCustomContext("compiler", "g++ " __VERSION__);
-#endif
-  benchmark::AddCustomContext("processor", processor_model());
-  benchmark::AddCustomContext("build_flags", PRICE_COMPANION_BUILD_FLAGS);
+  for (auto const& [name, value] : build_context()) {
+    benchmark::AddCustomContext(name, value);
+  }
 
   // Built once, before any row, as the driver builds it before its loop.
   auto const grammar = std::make_unique<price_grammar const>();

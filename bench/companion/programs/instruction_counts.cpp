@@ -20,11 +20,14 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "programs/allocation_counter.hpp"
+#include "shared/build_context.hpp"
+#include "shared/json_writer.hpp"
 #include "workloads/benchmark_inputs.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "workloads/price_tape.hpp"
@@ -122,15 +125,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("{\n  \"short_parses\": %lld,\n  \"long_parses\": %lld,\n",
-              static_cast<long long>(short_parses), static_cast<long long>(long_parses));
-#if defined(__clang__)
-  std::printf("  \"compiler\": \"clang %s\",\n", __clang_version__);
-#elif defined(__GNUC__)
-  std::printf("  \"compiler\": \"g++ %s\",\n", __VERSION__);
-#endif
-  std::printf("  \"build_flags\": \"%s\",\n  \"rows\": [", PRICE_COMPANION_BUILD_FLAGS);
-  char const* separator = "\n";
+  json_writer json(std::cout);
+  json.object().field("short_parses", short_parses).field("long_parses", long_parses);
+  if (std::string const compiler = compiler_name(); !compiler.empty()) {
+    json.field("compiler", compiler);
+  }
+  json.field("build_flags", build_flags()).key("rows").array();
   for (count const& figures : counts) {
     if (figures.runs != 2) {
       continue;
@@ -138,10 +138,15 @@ int main(int argc, char** argv) {
     double const per_parse =
         (static_cast<double>(figures.long_allocations) - static_cast<double>(figures.short_allocations)) /
         static_cast<double>(long_parses - short_parses);
-    std::printf("%s    {\"technique\": \"%s\", \"input\": \"%s\", \"allocations\": %.4g}", separator,
-                figures.technique.c_str(), figures.input.c_str(), per_parse);
-    separator = ",\n";
+    char allocations[32];
+    std::snprintf(allocations, sizeof allocations, "%.4g", per_parse);
+    json.object(json_writer::layout::one_line)
+        .field("technique", figures.technique)
+        .field("input", figures.input)
+        .key("allocations")
+        .raw(allocations)
+        .end();
   }
-  std::printf("\n  ]\n}\n");
+  json.end().end();
   return 0;
 }

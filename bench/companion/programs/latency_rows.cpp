@@ -8,13 +8,7 @@
 #include <utility>
 
 #include "techniques/each_call_timing.hpp"
-#include "shared/json_text.hpp"
-
-#if defined(__linux__)
-#include <sched.h>
-#elif defined(_WIN32)
-#include <windows.h>
-#endif
+#include "shared/json_writer.hpp"
 
 namespace {
 
@@ -58,12 +52,13 @@ std::string fraction_name(double q) {
   return name.str();
 }
 
-void write_fractions(std::ostream& out, latency_row const& row) {
-  out << "{\"name\": " << json_string(row.name) << ", \"samples\": " << row.samples << ", \"ns\": {";
+void write_fractions(json_writer& json, latency_row const& row) {
+  using layout = json_writer::layout;
+  json.object(layout::one_line).field("name", row.name).field("samples", row.samples).key("ns").object(layout::one_line);
   for (std::size_t i = 0; i != latency_fraction_count; ++i) {
-    out << (i ? ", " : "") << '"' << fraction_name(latency_fractions[i]) << "\": " << row.at[i];
+    json.field(fraction_name(latency_fractions[i]), row.at[i]);
   }
-  out << "}}";
+  json.end().end();
 }
 
 // The index in latency_fractions of `q`, one of the five the table shows.
@@ -97,38 +92,6 @@ std::size_t latency_passes(std::size_t texts, std::size_t minimum_samples) {
     return 1;
   }
   return std::max<std::size_t>((minimum_samples + texts - 1) / texts, 1);
-}
-
-int pin_to_one_processor() {
-#if defined(__linux__)
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
-    return -1;
-  }
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &allowed)) {
-      cpu_set_t one;
-      CPU_ZERO(&one);
-      CPU_SET(cpu, &one);
-      return sched_setaffinity(0, sizeof one, &one) == 0 ? cpu : -1;
-    }
-  }
-  return -1;
-#elif defined(_WIN32)
-  DWORD_PTR process = 0;
-  DWORD_PTR system = 0;
-  if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0) {
-    return -1;
-  }
-  int cpu = 0;
-  while ((process & (DWORD_PTR{1} << cpu)) == 0) {
-    ++cpu;
-  }
-  return SetThreadAffinityMask(GetCurrentThread(), DWORD_PTR{1} << cpu) != 0 ? cpu : -1;
-#else
-  return -1;
-#endif
 }
 
 latency_run run_latency(std::vector<technique> const& rows, std::vector<text_range> const& texts,
@@ -184,19 +147,24 @@ void print_latency(std::ostream& out, latency_run const& run) {
 
 void write_latency_json(std::ostream& out, latency_run const& run,
                         std::vector<std::pair<std::string, std::string>> const& context) {
-  out << "{\n  \"context\": {";
+  json_writer json(out);
+  json.object().key("context").object();
   for (auto const& [name, value] : context) {
-    out << "\n    " << json_string(name) << ": " << json_string(value) << ',';
+    json.field(name, value);
   }
-  out << "\n    \"input\": " << json_string(run.input) << ",\n    \"texts\": " << run.texts
-      << ",\n    \"passes\": " << run.passes << ",\n    \"pinned_processor\": " << run.processor
-      << ",\n    \"clock\": \"std::chrono::steady_clock\",\n    \"timer_cost_ns\": " << run.timer_cost
-      << ",\n    \"timer_cost_after_ns\": " << run.timer_cost_after << "\n  },\n  \"timer\": ";
-  write_fractions(out, run.timer);
-  out << ",\n  \"rows\": [";
-  for (std::size_t i = 0; i != run.rows.size(); ++i) {
-    out << (i ? ",\n    " : "\n    ");
-    write_fractions(out, run.rows[i]);
+  json.field("input", run.input)
+      .field("texts", run.texts)
+      .field("passes", run.passes)
+      .field("pinned_processor", run.processor)
+      .field("clock", "std::chrono::steady_clock")
+      .field("timer_cost_ns", run.timer_cost)
+      .field("timer_cost_after_ns", run.timer_cost_after)
+      .end()
+      .key("timer");
+  write_fractions(json, run.timer);
+  json.key("rows").array();
+  for (latency_row const& row : run.rows) {
+    write_fractions(json, row);
   }
-  out << "\n  ]\n}\n";
+  json.end().end();
 }

@@ -41,11 +41,6 @@ latency_row summarize_latency(std::string name, std::vector<std::int64_t>& sampl
 // How many passes over `texts` give every row at least `minimum_samples` parses: 1 or more.
 std::size_t latency_passes(std::size_t texts, std::size_t minimum_samples);
 
-// Pins the calling thread to the first processor the process may use (sched_setaffinity on
-// Linux, SetThreadAffinityMask on Windows); returns that processor's number, or -1 where it
-// cannot be done.
-int pin_to_one_processor();
-
 struct latency_run {
   std::string input;                  // "tape" or "file"
   std::size_t texts = 0;              // texts of the input

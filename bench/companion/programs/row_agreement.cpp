@@ -28,7 +28,9 @@
 #include "workloads/benchmark_inputs.hpp"
 #include "workloads/price_file.hpp"
 #include "workloads/price_tape.hpp"
-#include "shared/json_text.hpp"
+#include "shared/escaped_bytes.hpp"
+#include "shared/json_writer.hpp"
+#include "shared/program_options.hpp"
 #include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
 
@@ -36,32 +38,15 @@ namespace {
 
 constexpr std::size_t listed = 20;
 
-// Printable ASCII as it is, every other byte (and the backslash) as \xNN.
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c >= 0x20 && c < 0x7f && c != '\\') {
-      out += static_cast<char>(c);
-    } else {
-      char hex[5];
-      std::snprintf(hex, sizeof hex, "\\x%02x", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
-std::string answer_json(reading const& r) {
-  std::ostringstream out;
-  out << "{\"accepted\": " << (r.result.accepted ? "true" : "false");
+void write_answer(json_writer& json, reading const& r) {
+  json.object(json_writer::layout::one_line).key("accepted").boolean(r.result.accepted);
   if (r.result.accepted) {
-    out << ", \"units\": " << r.result.value;
+    json.field("units", r.result.value);
   }
   if (r.threw) {
-    out << ", \"threw\": true";
+    json.key("threw").boolean(true);
   }
-  out << "}";
-  return out.str();
+  json.end();
 }
 
 // The texts of one kind whose answers are told apart: each distinct text once, the first
@@ -74,9 +59,18 @@ struct kept_texts {
     if (!seen.insert(std::string(text)).second || entries.size() == listed) {
       return;
     }
-    entries.push_back("{\"source\": " + json_string(source) + ", \"text\": " + json_string(escaped(text)) +
-                      ", \"bytes\": " + std::to_string(text.size()) + ", \"row\": " + answer_json(row) +
-                      ", \"reference\": " + answer_json(reference) + "}");
+    std::ostringstream entry;
+    json_writer json(entry);
+    json.object(json_writer::layout::one_line)
+        .field("source", source)
+        .field("text", hex_escaped(text))
+        .field("bytes", text.size())
+        .key("row");
+    write_answer(json, row);
+    json.key("reference");
+    write_answer(json, reference);
+    json.end();
+    entries.push_back(entry.str());
   }
 };
 
@@ -124,27 +118,36 @@ struct comparison {
   }
 
   void write(std::ostream& out) const {
-    out << "{\n  \"row\": " << json_string(row.name) << ",\n  \"reference\": " << json_string(reference.name)
-        << ",\n  \"notations\": \"" << (plain_only ? "plain" : "all") << "\",\n  \"sources\": [";
-    for (std::size_t i = 0; i != sources.size(); ++i) {
-      source_tally const& s = sources[i];
-      out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << json_string(s.name) << ", \"texts\": " << s.texts
-          << ", \"agreeing\": " << s.agreeing << ", \"documented\": " << s.documented
-          << ", \"outside_claim\": " << s.outside_claim << ", \"differing\": " << s.differing << "}";
+    json_writer json(out);
+    json.object()
+        .field("row", row.name)
+        .field("reference", reference.name)
+        .field("notations", plain_only ? "plain" : "all")
+        .key("sources")
+        .array();
+    for (source_tally const& s : sources) {
+      json.object(json_writer::layout::one_line)
+          .field("name", s.name)
+          .field("texts", s.texts)
+          .field("agreeing", s.agreeing)
+          .field("documented", s.documented)
+          .field("outside_claim", s.outside_claim)
+          .field("differing", s.differing)
+          .end();
     }
-    out << "\n  ]";
-    write_kept(out, "differences", differences);
-    write_kept(out, "outside_claim", outside);
-    write_kept(out, "documented", documented);
-    out << "\n}\n";
+    json.end();
+    write_kept(json, "differences", differences);
+    write_kept(json, "outside_claim", outside);
+    write_kept(json, "documented", documented);
+    json.end();
   }
 
-  static void write_kept(std::ostream& out, char const* name, kept_texts const& kept) {
-    out << ",\n  \"" << name << "_distinct\": " << kept.seen.size() << ",\n  \"" << name << "\": [";
-    for (std::size_t i = 0; i != kept.entries.size(); ++i) {
-      out << (i == 0 ? "\n    " : ",\n    ") << kept.entries[i];
+  static void write_kept(json_writer& json, std::string const& name, kept_texts const& kept) {
+    json.field(name + "_distinct", kept.seen.size()).key(name).array();
+    for (std::string const& entry : kept.entries) {
+      json.raw(entry);
     }
-    out << (kept.entries.empty() ? "]" : "\n  ]");
+    json.end();
   }
 };
 

@@ -7,14 +7,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
 #include <time.h>
 #endif
+
+#include "shared/processor_pinning.hpp"
 
 namespace {
 
@@ -30,23 +31,6 @@ inline void spin_pause() {
 #endif
 }
 
-// The processors this process may run on, in order; empty where that cannot be asked.
-std::vector<int> allowed_processors() {
-  std::vector<int> processors;
-#if defined(__linux__)
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-      if (CPU_ISSET(cpu, &set)) {
-        processors.push_back(cpu);
-      }
-    }
-  }
-#endif
-  return processors;
-}
-
 // The processor time this thread has used, in nanoseconds; 0 where it cannot be read. It grows
 // only while the thread runs: a thread that waits for a core does not add to it.
 std::int64_t thread_cpu_ns() {
@@ -58,15 +42,6 @@ std::int64_t thread_cpu_ns() {
 #endif
   return 0;
 }
-
-#if defined(__linux__)
-void pin_calling_thread(int processor) {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(processor, &set);
-  pthread_setaffinity_np(pthread_self(), sizeof set, &set);
-}
-#endif
 
 // What one thread stamps in a round, on a cache line of its own so that no two threads write
 // one line.
@@ -89,13 +64,10 @@ class crew {
   crew(technique const& row, std::vector<text_range> const& texts, unsigned threads, bool pin)
       : texts_(texts), threads_(threads), stamps_(threads) {
     std::vector<int> const processors = pin ? allowed_processors() : std::vector<int>();
-#if defined(__linux__)
     if (!processors.empty()) {
-      pthread_getaffinity_np(pthread_self(), sizeof saved_affinity_, &saved_affinity_);
-      pinned_ = true;
+      saved_affinity_.emplace();
       pin_calling_thread(processors[0]);
     }
-#endif
     pass_ = row.make_thread_pass();
     workers_.reserve(threads - 1);
     for (unsigned i = 1; i < threads; ++i) {
@@ -117,11 +89,6 @@ class crew {
     for (std::thread& worker : workers_) {
       worker.join();
     }
-#if defined(__linux__)
-    if (pinned_) {
-      pthread_setaffinity_np(pthread_self(), sizeof saved_affinity_, &saved_affinity_);
-    }
-#endif
   }
 
   round_times round() {
@@ -160,12 +127,10 @@ class crew {
     stamps.cpu_ns = thread_cpu_ns() - cpu_before;
   }
 
-  void work(technique const& row, unsigned index, [[maybe_unused]] int processor) {
-#if defined(__linux__)
+  void work(technique const& row, unsigned index, int processor) {
     if (processor >= 0) {
       pin_calling_thread(processor);
     }
-#endif
     // Made here, so that the thread's parser lives in memory this thread allocated.
     thread_pass pass = row.make_thread_pass();
     std::uint64_t seen = generation_.load(std::memory_order_acquire);
@@ -195,8 +160,7 @@ class crew {
   alignas(64) std::atomic<unsigned> ready_{0};
   std::atomic<bool> stop_{false};
 #if defined(__linux__)
-  cpu_set_t saved_affinity_{};
-  bool pinned_ = false;
+  std::optional<saved_affinity> saved_affinity_;  // the calling thread's, while it is pinned
 #endif
 };
 
@@ -224,14 +188,6 @@ std::vector<unsigned> thread_counts(unsigned hardware) {
 
 stretch share_of(std::size_t size, unsigned threads, unsigned index) {
   return {size * index / threads, size * (index + 1) / threads};
-}
-
-bool pinning_supported() {
-#if defined(__linux__)
-  return true;
-#else
-  return false;
-#endif
 }
 
 void register_threaded_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,

@@ -33,10 +33,8 @@ struct stretch {
 stretch share_of(std::size_t size, unsigned threads, unsigned index);
 
 // Registers `row` on `texts` with each of `counts` threads; a technique that is not reentrant
-// only with one. With `pin`, thread i runs on the i-th processor the process may use (Linux). The
+// only with one. With `pin`, thread i runs on the i-th processor the process may use
+// (shared/processor_pinning). The
 // row and the texts must outlive the run.
 void register_threaded_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
                            std::vector<unsigned> const& counts, bool pin);
-
-// Whether `pin` can be honoured here.
-bool pinning_supported();

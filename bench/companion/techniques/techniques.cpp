@@ -8,25 +8,9 @@
 #include <string>
 #include <type_traits>
 
-#include "price/expression/quick_price_parsers.hpp"
-#include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/each_call_timing.hpp"
-#ifdef PRICE_ROW_PEGTL
-#include "techniques/grammars/grammar_libraries.hpp"
-#endif
-#include "techniques/hand_written/hand_written.hpp"
-#include "techniques/number_converters/number_converters.hpp"
-#include "techniques/regex/regex_parsers.hpp"
-#include "techniques/regex/xpressive_from_chars.hpp"
-#include "techniques/spirit/spirit_x3.hpp"
-
-// The rows of libraries that this build may lack (the companion's CMakeLists.txt).
-#ifdef PRICE_ROW_BOOST_PARSER
-#include "techniques/grammars/boost_parser.hpp"
-#endif
-#ifdef PRICE_ROW_CTRE
-#include "techniques/regex/ctre.hpp"
-#endif
+// The headers of the rows' calls, written from techniques/rows.json (the companion's CMakeLists.txt).
+#include "technique_row_headers.hpp"
 
 // A user's parser as one more row (PRICE_EXTRA_PARSER_SOURCE in the companion's CMakeLists.txt).
 #ifdef PRICE_EXTRA_ROW
@@ -107,7 +91,7 @@ thread_pass pass_calling(Call const call) {
 }
 
 template <class Call>
-technique make_row(char const* name, Call const call, char const* not_reentrant = nullptr) {
+technique make_row(char const* name, Call const call, row_traits const traits, char const* not_reentrant) {
   return {name, [call](text_range const& text) { return call.parse(text); },
           [call](benchmark::State& state, std::vector<text_range> const& texts) {
             return time_calls(state, texts, call);
@@ -118,7 +102,8 @@ technique make_row(char const* name, Call const call, char const* not_reentrant 
           },
           [call](benchmark::State& state, std::vector<text_range> const& texts) {
             return time_passes(state, texts, call);
-          }};
+          },
+          traits};
 }
 
 // The answer of a call that returns whether the text is a price.
@@ -206,54 +191,12 @@ struct xpressive_entry_call {
 
 std::vector<technique> make_techniques(price_grammar const& grammar) {
   std::vector<technique> all;
-  all.push_back(make_row("hand_written", function_call<parse_hand_written>()));
-  // The standard library's and other libraries' number converters, behind one split.
-  all.push_back(make_row("from_chars", function_call<parse_from_chars>()));
-  all.push_back(make_row("fast_float", function_call<parse_fast_float>()));
-  all.push_back(make_row("lexical_cast_range", function_call<parse_lexical_cast_range>()));
-  all.push_back(make_row("strtod", function_call<parse_strtod>()));
-#ifdef PRICE_ROW_DOUBLE_CONVERSION
-  all.push_back(make_row("double_conversion", function_call<parse_double_conversion>()));
-#endif
-  // Spirit: X3 inline and with rules, then the program's three Qi entries, called as the driver
-  // calls them.
-  all.push_back(make_row("spirit_x3", function_call<parse_spirit_x3>()));
-  all.push_back(make_row("spirit_x3_rules", function_call<parse_spirit_x3_rules>()));
-  all.push_back(make_row("parse_spirit_quick", function_call<parse_spirit_quick>(),
-                         "its actions write the price to a variable of static storage (static_quick_price)"));
-  all.push_back(make_row("parse_spirit_quick_new", function_call<parse_spirit_quick_new>()));
-  all.push_back(make_row("parse_spirit_grammar", grammar_call(grammar)));
-  // Other grammar libraries, where the build has them: Boost.Parser inline (built once, then
-  // built at every call) and with rules, PEGTL.
-#ifdef PRICE_ROW_BOOST_PARSER
-  all.push_back(make_row("boost_parser", function_call<parse_boost_parser>()));
-  all.push_back(make_row("boost_parser_per_call", function_call<parse_boost_parser_per_call>()));
-  all.push_back(make_row("boost_parser_rules", function_call<parse_boost_parser_rules>()));
-#endif
-#ifdef PRICE_ROW_PEGTL
-  all.push_back(make_row("pegtl", function_call<parse_pegtl>()));
-#endif
-  // Regular expressions: one pattern in four engines (five with CTRE), the regex entry's pattern
-  // with another conversion, the same with a match object made at every call, then the entry.
-  all.push_back(make_row("std_regex", object_call<std_regex_parser>()));
-  all.push_back(make_row("boost_regex", object_call<boost_regex_parser>()));
-  all.push_back(make_row("pcre2_jit", object_call<pcre2_jit_parser>()));
-  all.push_back(make_row("re2", object_call<re2_parser>()));
-  // The same notations compiled with the program by CTRE, where the build has it: as two patterns
-  // tried in turn, then as the others' one pattern.
-#ifdef PRICE_ROW_CTRE
-  all.push_back(make_row("ctre", function_call<parse_ctre>()));
-  all.push_back(make_row("ctre_one_pattern", function_call<parse_ctre_one_pattern>()));
-#endif
-  all.push_back(make_row("xpressive_from_chars", object_call<xpressive_from_chars_parser>()));
-  all.push_back(make_row("xpressive_match_per_call",
-                         object_call<xpressive_from_chars_parser, &xpressive_from_chars_parser::parse_with_new_match>()));
-  all.push_back(make_row("parse_xpressive", xpressive_entry_call(),
-                         "every call rebinds its placeholders on, and matches into, the one match-results "
-                         "object of static storage (price_match)"));
+  // One line of techniques/rows.json a row, in its order.
+#include "technique_row_list.inc"
 #ifdef PRICE_EXTRA_ROW
   // A user's parser, last, made as every function row is.
   all.push_back(make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>(),
+                         {"a user's parser", row_notations::own, row_arithmetic::correctly_rounded, false, nullptr},
                          PRICE_EXTRA_ROW_NOT_REENTRANT));
 #endif
   return all;

@@ -9,6 +9,7 @@
 #include "price/expression/price_grammar.hpp"
 #include "price/price.hpp"
 #include "techniques/answer.hpp"
+#include "techniques/row_traits.hpp"
 #include "workloads/text_store.hpp"
 
 // The techniques of the comparison beside the program's four entries. All but the Xpressive rows
@@ -33,7 +34,7 @@ using thread_pass = std::function<price(text_range const* first, text_range cons
 // nanoseconds[i] (each_call_timing.hpp): the parser called directly between two clock reads.
 using each_call_timer = std::function<void(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
 
-// One technique of the comparison: its name, `parse`, which calls it once on a text outside any
+// One technique of the comparison: its name and `traits` (techniques/rows.json), `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
 // on the texts in turn and returns, after the loop, the price last stored, as a pass does;
 // `run_passes` is the loop in whole passes over the texts, for the benchmark's inputs of many
@@ -53,11 +54,13 @@ struct technique {
   char const* not_reentrant = nullptr;
   each_call_timer time_each;
   std::function<price(benchmark::State&, std::vector<text_range> const&)> run_passes;
+  row_traits traits{};
 };
 
-// Every technique of the companion, in the order of its table, family by family: the
+// Every technique of the companion, in the order of techniques/rows.json, family by family: the
 // hand-written parser, the number converters, Spirit, the other grammar libraries, the regular
-// expressions; each of the program's four entries in its family. The rows of the grammar entry use `grammar`, which must
+// expressions; each of the program's four entries in its family; the rows of optional libraries
+// this build lacks left out. The rows of the grammar entry use `grammar`, which must
 // outlive them. The regex rows compile their patterns here.
 std::vector<technique> make_techniques(price_grammar const& grammar);
 

@@ -46,32 +46,27 @@ class stored_text {
   text_range range_{};
 };
 
+// The names of the rows that read `notations` (techniques/rows.json), less `but`.
+std::vector<char const*> rows_reading(row_notations notations, char const* but = "") {
+  std::vector<char const*> names;
+  for (technique const& row : rows()) {
+    if (row.traits.notations == notations && std::strcmp(row.name, but) != 0) {
+      names.push_back(row.name);
+    }
+  }
+  return names;
+}
+
 // The baselines: the rows that read the notations as the inline Qi expression does and give
-// every decimal below half a unit a price of 0.
-// The rows of optional libraries are there when the build found them.
-std::vector<char const*> const baselines = {"hand_written", "from_chars", "fast_float", "lexical_cast_range",
-                                            "strtod",
-#ifdef PRICE_ROW_DOUBLE_CONVERSION
-                                            "double_conversion",
-#endif
-                                            "spirit_x3",    "spirit_x3_rules",
-#ifdef PRICE_ROW_BOOST_PARSER
-                                            "boost_parser", "boost_parser_per_call", "boost_parser_rules",
-#endif
-#ifdef PRICE_ROW_PEGTL
-                                            "pegtl",
-#endif
-                                            "std_regex",    "boost_regex", "pcre2_jit",  "re2",
-#ifdef PRICE_ROW_CTRE
-                                            "ctre", "ctre_one_pattern",
-#endif
-};
+// every decimal below half a unit a price of 0; those of optional libraries where the build has them.
+std::vector<char const*> baselines() { return rows_reading(row_notations::inline_qi); }
 
 // The program's Qi entries, which read as the inline Qi expression but for that rule.
-char const* const qi_entries[] = {"parse_spirit_quick", "parse_spirit_quick_new", "parse_spirit_grammar"};
+std::vector<char const*> qi_entries() { return rows_reading(row_notations::qi_entry); }
 
-// The regex entry's pattern with std::from_chars, which read what the regex entry reads.
-char const* const xpressive_rows[] = {"xpressive_from_chars", "xpressive_match_per_call"};
+// The regex entry's pattern with std::from_chars, which read what the regex entry reads, held to
+// the entry's own row.
+std::vector<char const*> xpressive_rows() { return rows_reading(row_notations::regex_entry, "parse_xpressive"); }
 
 struct notation_case {
   std::string text;
@@ -178,10 +173,10 @@ TEST(Techniques, ReadTheNotationsAsTheInlineQiExpression) {
       }
     }
   };
-  for (char const* name : baselines) {
+  for (char const* name : baselines()) {
     check(name, true);
   }
-  for (char const* name : qi_entries) {
+  for (char const* name : qi_entries()) {
     check(name, false);
   }
 }
@@ -384,7 +379,7 @@ TEST(Techniques, XpressiveFromCharsReadsAsTheRegexEntry) {
     } catch (std::exception const&) {
       expected = answer{};  // a conversion or a range the entry throws for: no price
     }
-    for (char const* name : xpressive_rows) {
+    for (char const* name : xpressive_rows()) {
       answer const got = technique_named(rows(), name).parse(stored_text(text).range());
       EXPECT_EQ(got.accepted, expected.accepted) << name << " on \"" << text << '"';
       EXPECT_EQ(got.value, expected.value) << name << " on \"" << text << '"';
@@ -392,17 +387,17 @@ TEST(Techniques, XpressiveFromCharsReadsAsTheRegexEntry) {
   }
 }
 
-// Every row of make_techniques is held to one of the tables above.
-TEST(Techniques, EveryRowHasItsReadingTested) {
+// The rows said to read a C string see a text up to its first NUL, and only they: the fuzzers
+// hold each to the reference on what it sees. A user's parser reads a range.
+TEST(Techniques, ReadACStringWhereTheirTraitsSay) {
+  stored_text const text(std::string("42\0 1/2", 7));
   for (technique const& row : rows()) {
-    auto const named = [&row](auto const& names) {
-      return std::any_of(std::begin(names), std::end(names),
-                         [&row](char const* name) { return std::strcmp(name, row.name) == 0; });
-    };
-    bool const entry = std::strcmp(row.name, "parse_xpressive") == 0;  // the reference of the Xpressive rows
-    // A user's parser, when the build has one, is the comparison's to check, not these tests'.
-    bool const users = extra_row_name() != nullptr && std::strcmp(row.name, extra_row_name()) == 0;
-    EXPECT_TRUE(named(baselines) || named(qi_entries) || named(xpressive_rows) || entry || users) << row.name;
+    answer const got = row.parse(text.range());
+    if (row.traits.reads_c_string) {
+      EXPECT_TRUE(got.accepted && got.value == 6720000) << row.name;
+    } else {
+      EXPECT_FALSE(got.accepted) << row.name;
+    }
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -148,61 +147,4 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
   }
   sample.texts_in_file = seen;
   return sample;
-}
-
-namespace {
-
-// `OPTION=VALUE` taken out of `arguments`; `needs` says what an empty one lacks ("a file: ...").
-std::optional<std::string> take_option(std::vector<char*>& arguments, std::string_view option,
-                                       std::string const& needs) {
-  std::string const with_equals = std::string(option) + '=';
-  std::optional<std::string> file;
-  auto kept = arguments.begin();
-  for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
-    std::string_view const text(*argument);
-    if (text == option || text == with_equals) {
-      throw price_file_error(std::string(option) + " needs " + needs);
-    }
-    if (argument != arguments.begin() && text.substr(0, with_equals.size()) == with_equals) {
-      file = std::string(text.substr(with_equals.size()));
-    } else {
-      *kept++ = *argument;
-    }
-  }
-  arguments.erase(kept, arguments.end());
-  return file;
-}
-
-}  // namespace
-
-std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::string_view option) {
-  return take_option(arguments, option, "a file: " + std::string(option) + "=FILE");
-}
-
-std::optional<std::string> take_prices_option(std::vector<char*>& arguments) {
-  return take_file_option(arguments, "--prices");
-}
-
-std::optional<std::size_t> take_sample_option(std::vector<char*>& arguments) {
-  std::string const needs = "a count of lines above 0: --sample=N";
-  std::optional<std::string> const text = take_option(arguments, "--sample", needs);
-  if (!text) {
-    return std::nullopt;
-  }
-  std::size_t count = 0;
-  char const* const end = text->data() + text->size();
-  auto const [stop, error] = std::from_chars(text->data(), end, count);
-  if (error != std::errc() || stop != end || count == 0) {
-    throw price_file_error("--sample needs " + needs + ", not --sample=" + *text);
-  }
-  return count;
-}
-
-void check_output_folder(std::string_view option, std::string const& path) {
-  std::filesystem::path const folder = std::filesystem::path(path).parent_path();
-  std::error_code error;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
-    throw price_file_error(std::string(option) + ": the folder \"" + folder.string() + "\" of \"" + path +
-                           "\" does not exist");
-  }
 }

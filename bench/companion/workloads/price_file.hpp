@@ -3,11 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "workloads/text_store.hpp"
 
@@ -44,19 +41,3 @@ constexpr std::size_t price_file_block_size = std::size_t{1} << 16;
 // the file.
 text_store read_price_lines(std::FILE* file, std::string const& path, std::size_t block_size,
                             std::size_t size_hint);
-
-// Takes `OPTION=FILE` out of `arguments` (the program's argv, without its terminating null) and
-// returns FILE, or nothing when the option is absent. Throws price_file_error for the option
-// without a file. The last one counts when it is given twice.
-std::optional<std::string> take_file_option(std::vector<char*>& arguments, std::string_view option);
-
-// take_file_option for `--prices`.
-std::optional<std::string> take_prices_option(std::vector<char*>& arguments);
-
-// Takes `--sample=N` out of `arguments` and returns N, or nothing when the option is absent.
-// Throws price_file_error for a count that is not a whole number above 0. The last one counts.
-std::optional<std::size_t> take_sample_option(std::vector<char*>& arguments);
-
-// Throws price_file_error, naming `option` and `path`, when a file cannot be made at `path`
-// because the folder it is to go into does not exist, so that a run does not fail at its end.
-void check_output_folder(std::string_view option, std::string const& path);

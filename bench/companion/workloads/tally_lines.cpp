@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "shared/escaped_bytes.hpp"
+
 namespace {
 
 constexpr std::array<finding_kind, 4> kinds{finding_kind::refused, finding_kind::differs, finding_kind::accepted,
@@ -11,27 +13,7 @@ constexpr std::array<finding_kind, 4> kinds{finding_kind::refused, finding_kind:
 }  // namespace
 
 std::string shown_text(std::string_view text, std::size_t limit) {
-  std::string shown = "\"";
-  for (std::size_t i = 0; i != text.size() && i != limit; ++i) {
-    unsigned char const c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      shown += '\\';
-      shown += static_cast<char>(c);
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c < 0x20 || c >= 0x7f) {
-      char code[8];
-      std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned>(c));
-      shown += code;
-    } else {
-      shown += static_cast<char>(c);
-    }
-  }
-  shown += '"';
+  std::string shown = '"' + c_escaped(text.substr(0, limit)) + '"';
   if (text.size() > limit) {
     shown += " and " + std::to_string(text.size() - limit) + " characters more";
   }

@@ -1,0 +1,368 @@
+"""Every sentence of the guide that sets techniques side by side, written from the committed results:
+the decision table, the verdicts under it and the comparisons of the findings page. Nothing here
+names a winner: each pick is the best row by the figure that decides, each comparison is worked out
+from the figures and printed beside them, so that a new run that reorders the rows rewrites the
+words with it. The rows and their families come from the list of rows (rows_of)."""
+
+import json
+import os
+import statistics
+
+from tools.measure import companion_rows
+from tools.render import threads_table
+from tools.render.companion_tables import REFERENCE
+from tools.render.latency_table import rows as latency_rows
+from tools.render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
+
+ROW_LIST = "bench/companion/techniques/rows.json"
+GRAMMAR_FAMILIES = ("Spirit", "grammar libraries")
+REGEX_FAMILY = "regular expressions"
+DECIMALS = ["sample", "negative_decimal", "long_decimal"]
+
+
+def rows_of(root):
+    """{row: family}, in the order of the list of rows."""
+    return {row["name"]: row["family"] for row in companion_rows.rows(os.path.join(root, ROW_LIST))}
+
+
+def code(names):
+    """`a`, `b` and `c`."""
+    names = ["`%s`" % name for name in names]
+    return names[0] if len(names) == 1 else ", ".join(names[:-1]) + " and " + names[-1]
+
+
+def times(value):
+    return ratio(value) + "×"
+
+
+def span(values, shown=times):
+    low, high = min(values), max(values)
+    return shown(low) if shown(low) == shown(high) else "%s to %s" % (shown(low), shown(high))
+
+
+def ranked(candidates, figure):
+    """The candidates that have the figure, best (lowest) first."""
+    return sorted((row for row in candidates if figure(row) is not None), key=figure)
+
+
+class Data:
+    """The committed results the verdicts read: the companion run and its counts, the build cost,
+    the threaded run, the latency run and the prices-file tally."""
+
+    def __init__(self, companion, build_cost, threads, latency, tally, families):
+        self.companion, self.build_cost, self.threads, self.latency = companion, build_cost, threads, latency
+        self.tally, self.families = tally, families
+        self.rows = [row for row in companion.techniques]
+        self.rates = threads_table.medians(threads)
+        self.processor_time = threads_table.medians(threads, "cpu_ns_per_price")
+        self.latency_ns = dict(latency_rows(latency)[1:])
+        self.compile = {}
+        for entry in build_cost["techniques"]:
+            for row in entry["rows"]:
+                self.compile[row] = entry["figures"]
+
+    def family(self, names):
+        return [row for row in self.rows if self.families.get(row) in names]
+
+    def get(self, row, input_name, key="median"):
+        cell = self.companion.rows.get((row, input_name), {})
+        return cell.get(key)
+
+    def tape(self, row):
+        return self.get(row, "tape")
+
+    def seconds(self, row, compiler="g++"):
+        figures = self.compile.get(row, {}).get(compiler)
+        return figures["compile_seconds"]["median"] if figures else None
+
+    def mib(self, row, compiler="g++"):
+        figures = self.compile.get(row, {}).get(compiler)
+        return figures["peak_mib"] if figures else None
+
+    def thread_counts(self):
+        return threads_table.thread_counts(self.rates)
+
+    def reentrant(self):
+        return [row for row in self.rows if len(self.rates.get(row, {})) > 1]
+
+    def efficiency(self, row, threads):
+        return threads_table.efficiency(self.rates.get(row, {}), threads)
+
+    def p(self, row, fraction):
+        ns = self.latency_ns.get(row)
+        return ns[fraction] if ns else None
+
+
+def load(root, companion):
+    def read(path):
+        with open(os.path.join(root, path), encoding="utf-8") as file:
+            return json.load(file)
+    results = "bench/companion/results/"
+    return Data(companion, read(results + "build_cost.json"), read(results + "threads.json"),
+                read(results + "latency.json"), read(results + "prices_file.json"), rows_of(root))
+
+
+# The kinds of user of the decision table: (who, the rows that qualify, the figure that decides,
+# lower first, (its heading, how a value reads)).
+def kinds(data):
+    most = max(data.thread_counts())
+    tape_ns = data.tape
+    on_tape = ("ns a price on the tape", number)
+    return [
+        ("A feed handler: many prices, every nanosecond counts", data.rows, tape_ns, on_tape),
+        ("A grammar a reader can follow", data.family(GRAMMAR_FAMILIES), tape_ns, on_tape),
+        ("It must be a regular expression", data.family([REGEX_FAMILY]), tape_ns, on_tape),
+        ("Build time", data.rows, data.seconds, ("s to compile with g++", number)),
+        ("Many cores", data.reentrant(), lambda row: -data.rates[row][most] if most in data.rates[row] else None,
+         ("prices/s on %d threads" % most, lambda v: short_rate(-v))),
+        ("Tail latency", list(data.latency_ns),
+         lambda row: (data.p(row, "p99.9"), data.p(row, "p99.99")),
+         ("ns at p99.9 (at p99.99), the timer's cost taken off", lambda v: "%s (%s)" % (grouped(v[0]), grouped(v[1])))),
+    ]
+
+
+def decision_table(data):
+    lines = ["| Who you are | Pick | Runner-up | The figure that decides | Pick's | Runner-up's |",
+             "|---|---|---|---|---:|---:|"]
+    for who, candidates, figure, shown in kinds(data):
+        order = ranked(candidates, figure)
+        if len(order) < 2:
+            continue
+        pick, second = order[0], order[1]
+        heading, value = shown
+        first, then = figure(pick), figure(second)
+        later = value(then)
+        if isinstance(first, (int, float)) and first > 0:
+            later += " (%.3g×)" % (then / first)
+        lines.append("| %s | `%s` | `%s` | %s | %s | %s |" % (who, pick, second, heading, value(first), later))
+    return "\n".join(lines)
+
+
+def spread_readings(data):
+    """What the tally of the prices file says of negative mixed numbers: the rows that read them
+    otherwise than the reference, which gives the sign to the whole number alone."""
+    tally = data.tally
+    differing = {}
+    for finding in tally.get("findings", []):
+        text = finding.get("text", "")
+        if finding["kind"] == "differs" and text.startswith("-") and " " in text.strip() and "/" in text:
+            differing.setdefault(text, []).append(finding["technique"])
+    sentences = []
+    for text, techniques in differing.items():
+        sentences.append(
+            "On a negative mixed number the rows do not agree: the reference reads `%s` as %s, the sign "
+            "belonging to the whole number, and %s read it as %s (the committed tally of `%s`)."
+            % (text, mixed_value(text, False), code(techniques), mixed_value(text, True),
+               os.path.basename(tally["file"])))
+    return sentences
+
+
+def mixed_value(text, negate_all):
+    whole, fraction = text.strip().lstrip("-").split(" ", 1)
+    numerator, denominator = fraction.split("/")
+    part = int(numerator) / int(denominator)
+    value = -(int(whole) + part) if negate_all else -int(whole) + part
+    return ("%.10f" % value).rstrip("0").rstrip(".")
+
+
+def feed_handler(data):
+    best = ranked(data.rows, data.tape)
+    pick = best[0]
+    converters = [row for row in ("from_chars", "fast_float") if data.tape(row) is not None]
+    sentences = []
+    if converters and REFERENCE in data.rows:
+        sentences.append(
+            "A split with a library's reader for the numbers (%s) takes %s the time a price of `%s` on the "
+            "tape (%s ns against %s); the first row on the tape is `%s`." % (
+                code(converters), " and ".join(times(data.tape(row) / data.tape(REFERENCE)) for row in converters),
+                REFERENCE, " and ".join(number(data.tape(row)) for row in converters), number(data.tape(REFERENCE)),
+                pick))
+    allocating = [row for row in data.rows if (data.get(row, "tape", "allocations") or 0) > 0]
+    sentences.append("Of the %d rows, %d call the allocator on the tape: %s."
+                     % (len(data.rows), len(allocating), code(allocating) if allocating else "none"))
+    sentences += spread_readings(data)
+    return " ".join(sentences)
+
+
+def grammar(data):
+    spirit = data.family(["Spirit"])
+    inputs = list(data.companion.inputs)
+    sentences = []
+    if spirit:
+        over = [data.get(row, name) / data.get(REFERENCE, name) for row in spirit for name in inputs]
+        sentences.append("The Spirit rows take %s the time of `%s`, by input." % (span(over), REFERENCE))
+    if "spirit_x3" in data.rows and "spirit_x3_rules" in data.rows:
+        more = [data.get("spirit_x3_rules", n, "instructions") - data.get("spirit_x3", n, "instructions")
+                for n in inputs]
+        sentences.append("X3's named rules run %s instructions a parse more than its inline expression, by "
+                         "input (a negative figure: fewer)." % span(more, lambda v: "%+d" % v))
+    quick = [row for row in ("parse_spirit_quick", "parse_spirit_quick_new") if row in data.rows]
+    if "parse_spirit_grammar" in data.rows and quick:
+        more = [data.get("parse_spirit_grammar", n, "instructions") - data.get(row, n, "instructions")
+                for row in quick for n in inputs]
+        sentences.append("Qi's grammar runs %s instructions a parse more than %s, by input." % (
+            span(more, lambda v: "%+d" % v), " and ".join("`%s`" % row for row in quick)))
+    if "spirit_x3" in data.rows and "parse_spirit_quick_new" in data.rows:
+        each = ["`%s` %s" % (n, times(data.get("spirit_x3", n) / data.get("parse_spirit_quick_new", n)))
+                for n in inputs]
+        sentences.append("`spirit_x3` over `parse_spirit_quick_new`, ns: %s." % ", ".join(each))
+    for row, base in (("boost_parser", "parse_spirit_quick_new"), ("boost_parser_rules", "parse_spirit_grammar"),
+                      ("boost_parser_per_call", "boost_parser"), ("pegtl", "spirit_x3")):
+        if row in data.rows and base in data.rows:
+            ns = [data.get(row, n) / data.get(base, n) for n in inputs]
+            instructions = [data.get(row, n, "instructions") / data.get(base, n, "instructions") for n in inputs]
+            sentences.append("`%s` over `%s`: %s the time and %s the instructions, by input." % (
+                row, base, span(ns), span(instructions)))
+    return " ".join(sentences)
+
+
+def regex(data):
+    engines = data.family([REGEX_FAMILY])
+    inputs = list(data.companion.inputs)
+    sentences = []
+    if not engines:
+        return ""
+    order = ranked(engines, lambda row: data.get(row, "mix"))
+    sentences.append("The regex rows on the mix, by ns a parse: %s." % ", ".join(
+        "`%s` %s" % (row, number(data.get(row, "mix"))) for row in order))
+    dearest = {}
+    for name in inputs:
+        row = max(engines, key=lambda r: data.get(r, name))
+        dearest.setdefault(row, []).append("`%s`" % name)
+    sentences.append("The dearest regex row, input by input: %s." % "; ".join(
+        "`%s` on %s" % (row, ", ".join(names)) for row, names in dearest.items()))
+    fastest = order[0]
+    sentences.append("`%s` takes %s the time of `%s` on the mix." % (
+        fastest, times(data.get(fastest, "mix") / data.get(REFERENCE, "mix")), REFERENCE))
+    allocating = [row for row in engines if (data.get(row, "mix", "allocations") or 0) > 0]
+    if allocating:
+        sentences.append("Allocations a parse on the mix: %s." % ", ".join(
+            "`%s` %s" % (row, number(data.get(row, "mix", "allocations"))) for row in allocating))
+    if "xpressive_match_per_call" in data.rows and "xpressive_from_chars" in data.rows:
+        more = [data.get("xpressive_match_per_call", n, "instructions") - data.get("xpressive_from_chars", n,
+                                                                                   "instructions")
+                for n in inputs]
+        sentences.append("A match object made for every call (`xpressive_match_per_call`) runs %s instructions "
+                         "a parse more than a kept one (`xpressive_from_chars`), by input." % span(more, grouped))
+    if "ctre" in engines and "ctre_one_pattern" in engines:
+        over = [data.get("ctre_one_pattern", n) / data.get("ctre", n) for n in inputs]
+        sentences.append("One pattern with every capture (`ctre_one_pattern`) takes %s the time of the same "
+                         "notations as two patterns tried in turn (`ctre`), by input." % span(over))
+    if "ctre" in engines and fastest != "ctre":
+        over = [data.get("ctre", n) / data.get(fastest, n) for n in inputs]
+        fewer = ranked(engines, lambda row: data.get(row, "mix", "instructions"))
+        sentences.append("`ctre` takes %s the time of `%s`, by input; on the mix it is %s of the %d regex rows "
+                         "by instructions a parse, fewest first." % (span(over), fastest, place(fewer.index("ctre")),
+                                                                   len(engines)))
+    most = 8 if 8 in data.thread_counts() else max(data.thread_counts())
+    threaded = ranked(data.reentrant(), lambda row: -(data.efficiency(row, most) or 0))
+    for row in (fastest, "boost_regex"):
+        if row in threaded:
+            sentences.append("At %d threads `%s` has an efficiency of %.2f, %s of the %d reentrant rows." % (
+                most, row, data.efficiency(row, most), place(threaded.index(row)), len(threaded)))
+    return " ".join(sentences)
+
+
+def place(index):
+    """0 -> "first", 1 -> "second", ... as words for small places."""
+    words = ["first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth"]
+    return words[index] if index < len(words) else "%dth" % (index + 1)
+
+
+def largest(index):
+    """0 -> "the largest", 1 -> "second largest", ..."""
+    return "the largest" if index == 0 else place(index) + " largest"
+
+
+def build(data):
+    sentences = []
+    order = ranked(data.rows, data.seconds)
+    light = [row for row in order if data.seconds(row) <= 2 * data.seconds(order[0])]
+    sentences.append("The rows that compile in at most twice the time of `%s` with g++ (%s s): %s, %s s; "
+                     "their compilers' peak memory %s MiB with g++ and %s MiB with clang." % (
+                         order[0], number(data.seconds(order[0])), code(light),
+                         span([data.seconds(row) for row in light], number),
+                         span([data.mib(row) for row in light], number),
+                         span([data.mib(row, "clang") for row in light if data.mib(row, "clang")], number)))
+    pairs = [("spirit_x3", "from_chars"), ("parse_spirit_quick", "spirit_x3"), ("boost_parser", "parse_spirit_quick"),
+             ("boost_parser_rules", "parse_spirit_grammar"), ("pegtl", "spirit_x3")]
+    for row, base in pairs:
+        if data.seconds(row) and data.seconds(base):
+            sentences.append("`%s` over `%s`: %s the compile time with g++ and %s with clang, %s the memory "
+                             "with g++." % (row, base, times(data.seconds(row) / data.seconds(base)),
+                                            times(data.seconds(row, "clang") / data.seconds(base, "clang")),
+                                            times(data.mib(row) / data.mib(base))))
+    longest = order[-4:][::-1]
+    sentences.append("The longest compiles with g++: %s." % ", ".join(
+        "`%s` %s s" % (row, number(data.seconds(row))) for row in longest))
+    return " ".join(sentences)
+
+
+def threads(data):
+    counts = [n for n in data.thread_counts() if n <= 8]
+    sentences = []
+    gaining = [row for row in data.reentrant()
+               if all(data.rates[row].get(b, 0) > data.rates[row].get(a, 0) for a, b in zip(counts, counts[1:]))]
+    losing = [row for row in data.reentrant() if row not in gaining]
+    sentences.append("Up to %d threads, %d of the %d reentrant rows gain prices per second with every count "
+                     "added%s." % (counts[-1], len(gaining), len(data.reentrant()),
+                                   "; not %s" % code(losing) if losing else ""))
+    top = counts[-1]
+    effs = {row: data.efficiency(row, top) for row in data.reentrant()}
+    low, high = min(effs, key=effs.get), max(effs, key=effs.get)
+    sentences.append("Efficiency at %d threads: from %.2f (`%s`) to %.2f (`%s`)." % (top, effs[low], low,
+                                                                                     effs[high], high))
+    return " ".join(sentences)
+
+
+def boost_regex_threads(data):
+    """The processor time per price of Boost.Regex by thread count, beside the other rows'."""
+    row = "boost_regex"
+    if row not in data.processor_time:
+        return ""
+    own = data.processor_time[row]
+    counts = [n for n in sorted(own) if n > 1]
+    growth = {other: {n: t[n] / t[1] for n in t if 1 in t}
+              for other, t in data.processor_time.items() if len(t) > 1}
+    parts = ["%s× at %d" % (ratio(growth[row][n]), n) for n in counts]
+    sentences = ["`%s`'s processor time per price over its one-thread figure: %s threads." % (row, ", ".join(parts))]
+    for n in counts:
+        if n == 2 or n == 8:
+            others = sorted(growth, key=lambda other: growth[other].get(n, 0))
+            sentences.append("At %d threads it is %s of the %d reentrant rows by that growth (the others %s)."
+                             % (n, largest(len(others) - 1 - others.index(row)), len(others),
+                                span([growth[o][n] for o in others if o != row])))
+    return " ".join(sentences)
+
+
+def engine_rates(data):
+    """Instructions a nanosecond on the single texts: the engines that run fewest per ns."""
+    inputs = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
+    rate = {row: [data.get(row, n, "instructions") / data.get(row, n) for n in inputs] for row in data.rows}
+    lowest = {}
+    for i, name in enumerate(inputs):
+        order = sorted(data.rows, key=lambda row: rate[row][i])
+        lowest.setdefault(order[0], []).append("`%s`" % name)
+    sentences = ["Fewest instructions a nanosecond, input by input: %s." % "; ".join(
+        "`%s` on %s" % (row, ", ".join(names)) for row, names in lowest.items())]
+    for row in ("ctre", "boost_parser", "pcre2_jit", "boost_regex"):
+        if row in rate:
+            sentences.append("`%s`: %s instructions a ns." % (row, span(rate[row], number)))
+    return " ".join(sentences)
+
+
+def block_cache_reading(experiment):
+    """What the experiment's table shows of each run: where its rate falls from one thread count
+    to the next, and its processor time per price at the largest count."""
+    sentences = []
+    for run in experiment.get("runs", []):
+        for technique, per_count in threads_table.medians(run).items():
+            counts = sorted(per_count)
+            falls = ["%d to %d threads (%s to %s)" % (a, b, short_rate(per_count[a]), short_rate(per_count[b]))
+                     for a, b in zip(counts, counts[1:]) if per_count[b] < per_count[a]]
+            time = threads_table.medians(run, "cpu_ns_per_price").get(technique, {})
+            growth = [time[n] / time[1] for n in counts if n > 1 and 1 in time and n in time]
+            sentences.append("%s, run %s: the rate %s; processor time per price %s one thread's." % (
+                run["build"], run["round"], "grows with every count" if not falls else "falls from " + ", ".join(falls),
+                span(growth) if growth else "–"))
+    return " ".join(sentences)
