@@ -8,7 +8,7 @@ where a step that is no row may read the three texts and not the rest."""
 from tools.render.number_formats import grouped, times, whole_or_three as number
 
 # The row of each library that transcribes the reference grammar or pattern as it is written.
-LITERAL = {"Boost.Parser": "boost_parser_per_call", "CTRE": "ctre_one_pattern", "PCRE2": "pcre2_jit",
+LITERAL = {"Spirit Qi": "parse_spirit_quick_new", "Boost.Parser": "boost_parser_per_call", "CTRE": "ctre_one_pattern", "PCRE2": "pcre2_jit",
            "RE2": "re2", "Boost.Regex": "boost_regex", "std::regex": "std_regex", "Spirit X3": "spirit_x3",
            "PEGTL": "pegtl", "Xpressive, from_chars": "xpressive_from_chars"}
 
@@ -89,10 +89,6 @@ def spread_sentence(results):
     return "\n".join("- " + sentence for sentence in sentences) if sentences else "- No library's formulation matters by two times."
 
 
-def block(results):
-    return "\n\n".join([table(results), spread_table(results), spread_sentence(results)])
-
-
 REGEX_LIBRARIES = ["CTRE", "PCRE2", "RE2", "Boost.Regex", "std::regex", "Xpressive, from_chars"]
 SUCCESSORS = ["Spirit X3", "Boost.Parser"]
 
@@ -131,3 +127,35 @@ def verdicts(results):
             sentences.append("Written well, %s takes %s to %s the time of Qi's faster entry." % (
                 library, times(min(factors)), times(max(factors))))
     return " ".join(sentences)
+
+
+def step_by_step(results):
+    """Per library, where the time goes, text by text: a step that adds to the one before it ("+ ...")
+    over that step, one written otherwise ("... instead") over the step it stands for, every other
+    step over the library's literal row."""
+    texts = results["texts"]
+    lines = []
+    for library, steps in libraries(results):
+        literal = next(((name, figures) for name, figures in steps if figures[0]["row"] == LITERAL.get(library)), None)
+        parts = []
+        for index, (name, figures) in enumerate(steps):
+            earlier = [step for step in steps[:index] if not step[0].endswith("instead")]
+            if name.endswith("instead") and index > 0:
+                base_name, base = steps[index - 1]
+            elif name.startswith("+") and earlier:
+                base_name, base = earlier[-1]
+            elif literal is not None and name != literal[0]:
+                base_name, base = literal
+            else:
+                continue
+            factors = [figures[i]["ns"] / base[i]["ns"] for i in range(len(texts))]
+            low, high = times(min(factors)), times(max(factors))
+            parts.append("%s: %s the time of %s" % (name, low if low == high else "%s to %s" % (low, high),
+                                                    "the step before" if name.startswith("+") or name.endswith("instead") else "`%s`" % literal[1][0]["row"]))
+        if parts:
+            lines.append("- %s, by text: %s." % (library, "; ".join(parts)))
+    return "\n".join(lines)
+
+
+def block(results):
+    return "\n\n".join([table(results), step_by_step(results), spread_table(results), spread_sentence(results)])

@@ -71,6 +71,8 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
   steps.push_back(function_step<boost_parser_whole>("Boost.Parser", "+ the whole number first"));
   steps.push_back(function_step<boost_parser_fraction>("Boost.Parser", "+ the fraction"));
   steps.push_back(function_step<boost_parser_plus>("Boost.Parser", "+ a '+' before the numbers"));
+  steps.push_back(
+      function_step<boost_parser_plus_alternative>("Boost.Parser", "the '+' as an alternative instead"));
   steps.push_back(row_step(rows, "Boost.Parser", "+ decimals below half a unit (the row)", "boost_parser"));
   steps.push_back(row_step(rows, "Boost.Parser", "the same built at every call, actions on a local",
                            "boost_parser_per_call"));
@@ -90,9 +92,11 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
   steps.push_back(row_step(rows, "RE2", "one pattern (the row)", "re2"));
   steps.push_back(function_step<re2_two>("RE2", "two patterns in turn"));
   steps.push_back(row_step(rows, "Boost.Regex", "one pattern (the row)", "boost_regex"));
-  steps.push_back(function_step<boost_regex_one_possessive>("Boost.Regex", "one pattern, possessive repeats"));
+  steps.push_back(
+      function_step<boost_regex_one_possessive>("Boost.Regex", "one pattern, possessive repeats"));
   steps.push_back(function_step<boost_regex_two>("Boost.Regex", "two patterns in turn"));
-  steps.push_back(function_step<boost_regex_two_possessive>("Boost.Regex", "two patterns, possessive repeats"));
+  steps.push_back(
+      function_step<boost_regex_two_possessive>("Boost.Regex", "two patterns, possessive repeats"));
   steps.push_back(row_step(rows, "std::regex", "one pattern (the row)", "std_regex"));
   steps.push_back(function_step<std_regex_two>("std::regex", "two patterns in turn"));
   steps.push_back(row_step(rows, "Spirit Qi", "inline, local result (the entry)", "parse_spirit_quick_new"));
@@ -102,8 +106,10 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
 #ifdef PRICE_ABLATION_PEGTL
   steps.push_back(row_step(rows, "PEGTL", "rules with actions (the row)", "pegtl"));
 #endif
-  steps.push_back(row_step(rows, "Xpressive, from_chars", "match object kept (the row)", "xpressive_from_chars"));
-  steps.push_back(row_step(rows, "Xpressive, from_chars", "match object made at every call", "xpressive_match_per_call"));
+  steps.push_back(
+      row_step(rows, "Xpressive, from_chars", "match object kept (the row)", "xpressive_from_chars"));
+  steps.push_back(
+      row_step(rows, "Xpressive, from_chars", "match object made at every call", "xpressive_match_per_call"));
   return steps;
 }
 
@@ -187,7 +193,8 @@ int main(int argc, char** argv) {
       std::string const name = std::string(each.library) + '/' + each.name + '/' + names[i];
       std::vector<text_range> const& input = texts[i];
       if (!count) {
-        benchmark::RegisterBenchmark(name.c_str(), [&each, &input](benchmark::State& state) { each.run(state, input); });
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [&each, &input](benchmark::State& state) { each.run(state, input); });
         continue;
       }
       benchmark::RegisterBenchmark((name + "/warm").c_str(), [&each, &input](benchmark::State& state) {

@@ -1,7 +1,6 @@
-#include <ctre.hpp>
-
 #include <array>
 #include <cstddef>
+#include <ctre.hpp>
 #include <string_view>
 
 #include "ablation/ablation_steps.hpp"
@@ -23,7 +22,8 @@ constexpr std::size_t added_at(std::string_view text, std::size_t i, rewrite how
   if (how == rewrite::no_captures && text[i] == '(' && (i + 1 == text.size() || text[i + 1] != '?')) {
     added += 2;
   }
-  if (how == rewrite::possessive && i > 0 && text[i - 1] == ']' && (text[i] == '+' || text[i] == '*' || text[i] == '?')) {
+  if (how == rewrite::possessive && i > 0 && text[i - 1] == ']' &&
+      (text[i] == '+' || text[i] == '*' || text[i] == '?')) {
     added += 1;
   }
   return added;
@@ -101,8 +101,11 @@ bool ctre_one_possessive(char const* first, char const* last, price& result) {
 bool ctre_two_possessive(char const* first, char const* last, price& result) {
   std::string_view const text = view(first, last);
   if (auto const whole = ctre::match<whole_possessive>(text)) {
-    return price_from_captures({whole.get<1>().to_view(), whole.get<2>().to_view(), whole.get<3>().to_view(),
-                                whole.get<4>().to_view(), {}},
+    return price_from_captures({whole.get<1>().to_view(),
+                                whole.get<2>().to_view(),
+                                whole.get<3>().to_view(),
+                                whole.get<4>().to_view(),
+                                {}},
                                result);
   }
   if (auto const decimal = ctre::match<decimal_possessive>(text)) {

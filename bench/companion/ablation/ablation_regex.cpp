@@ -1,8 +1,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <boost/regex.hpp>
 #include <pcre2.h>
 #include <re2/re2.h>
 
+#include <boost/regex.hpp>
 #include <cstddef>
 #include <regex>
 #include <stdexcept>
@@ -37,15 +37,17 @@ std::string_view view(char const* first, std::size_t size) { return {first, size
 bool whole_price(std::string_view const (&groups)[4], price& result) {
   return price_from_captures({groups[0], groups[1], groups[2], groups[3], {}}, result);
 }
-bool decimal_price(std::string_view group, price& result) { return price_from_captures({{}, {}, {}, {}, group}, result); }
+bool decimal_price(std::string_view group, price& result) {
+  return price_from_captures({{}, {}, {}, {}, group}, result);
+}
 
 class pcre2_pattern {
  public:
   explicit pcre2_pattern(std::string const& text) {
     int error = 0;
     PCRE2_SIZE offset = 0;
-    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.c_str()), text.size(), PCRE2_ANCHORED | PCRE2_ENDANCHORED,
-                          &error, &offset, nullptr);
+    code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(text.c_str()), text.size(),
+                          PCRE2_ANCHORED | PCRE2_ENDANCHORED, &error, &offset, nullptr);
     if (code_ == nullptr || pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) != 0) {
       throw std::runtime_error("PCRE2 refuses an ablation pattern");
     }
@@ -96,7 +98,8 @@ class re2_pattern {
       return false;
     }
     for (std::size_t i = 0; i < count; ++i) {
-      groups[i] = pieces[i + 1].data() == nullptr ? std::string_view() : view(pieces[i + 1].data(), pieces[i + 1].size());
+      groups[i] = pieces[i + 1].data() == nullptr ? std::string_view()
+                                                  : view(pieces[i + 1].data(), pieces[i + 1].size());
     }
     return true;
   }

@@ -12,11 +12,12 @@ namespace ablation {
 
 // Boost.Parser, built once with actions that write through with_globals: double_ alone; the
 // whole number tried first; the fraction after it; '+' before the numbers (the row then adds the
-// branch for decimals below half a unit).
+// branch for decimals below half a unit); the '+' written as an alternative of its own instead.
 bool boost_parser_decimal(char const* first, char const* last, price& result);
 bool boost_parser_whole(char const* first, char const* last, price& result);
 bool boost_parser_fraction(char const* first, char const* last, price& result);
 bool boost_parser_plus(char const* first, char const* last, price& result);
+bool boost_parser_plus_alternative(char const* first, char const* last, price& result);
 
 // CTRE: the one pattern matched without keeping its captures (a match, no price: it stores 0);
 // the one pattern with possessive repeats, captures kept; the two patterns in turn with

@@ -1,10 +1,10 @@
-#include <ctre.hpp>
+#include "techniques/regex/ctre.hpp"
 
 #include <array>
 #include <cstddef>
+#include <ctre.hpp>
 #include <string_view>
 
-#include "techniques/regex/ctre.hpp"
 #include "techniques/regex/notation_alternatives.hpp"
 #include "techniques/regex/regex_notation.hpp"
 
@@ -52,8 +52,11 @@ constexpr ctll::fixed_string decimal_pattern{escaped<escaped_size(decimal_text)>
 bool parse_ctre(char const* first, char const* last, price& result) {
   std::string_view const text(first, static_cast<std::size_t>(last - first));
   if (auto const whole = ctre::match<whole_pattern>(text)) {
-    return price_from_captures({whole.get<1>().to_view(), whole.get<2>().to_view(), whole.get<3>().to_view(),
-                                whole.get<4>().to_view(), {}},
+    return price_from_captures({whole.get<1>().to_view(),
+                                whole.get<2>().to_view(),
+                                whole.get<3>().to_view(),
+                                whole.get<4>().to_view(),
+                                {}},
                                result);
   }
   if (auto const decimal = ctre::match<decimal_pattern>(text)) {
@@ -63,7 +66,8 @@ bool parse_ctre(char const* first, char const* last, price& result) {
 }
 
 bool parse_ctre_one_pattern(char const* first, char const* last, price& result) {
-  auto const match = ctre::match<one_pattern>(std::string_view(first, static_cast<std::size_t>(last - first)));
+  auto const match =
+      ctre::match<one_pattern>(std::string_view(first, static_cast<std::size_t>(last - first)));
   if (!match) {
     return false;
   }

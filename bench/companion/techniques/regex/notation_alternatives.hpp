@@ -10,7 +10,8 @@
 // both (a decimal has a point or an exponent), so the two in turn read what the one reads. The
 // assertion keeps them its alternatives.
 inline constexpr char whole_notation_pattern[] =
-    "[ \\t]*([+-]?[0-9]+)(?:(?:[ \\t]+([+-]?[0-9]+)|[ \\t]*([+-][0-9]+))[ \\t]*/[ \\t]*([+-]?[0-9]+))?[ \\t]*";
+    "[ \\t]*([+-]?[0-9]+)(?:(?:[ \\t]+([+-]?[0-9]+)|[ \\t]*([+-][0-9]+))[ \\t]*/[ \\t]*([+-]?[0-9]+))?[ "
+    "\\t]*";
 inline constexpr char decimal_notation_pattern[] =
     "[ \\t]*([+-]?(?:(?:[0-9]+\\.[0-9]*|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?|[0-9]+[eE][+-]?[0-9]+))[ \\t]*";
 
