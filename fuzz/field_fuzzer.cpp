@@ -3,27 +3,34 @@
 // price, except where a documented difference (documented_differences.hpp) allows another answer.
 // The Xpressive rows read the regex entry's notations and are held to the entry itself,
 // try_parse_xpressive. A user's parser built in as one more row (extra_row_name) is held to the
-// rules of users_row.hpp; PRICE_FIELD_FUZZER_NOTATIONS=plain says that it claims the plain
-// notations only. Any other difference aborts with the technique, the text and both answers.
+// rules of users_row.hpp, PRICE_FIELD_FUZZER_NOTATIONS the list of notation classes it claims
+// (notation_classes.hpp; every class without it). Its differences do not stop the run: they are
+// tallied by notation class and kind, a few examples each, and written as JSON to the file
+// PRICE_FIELD_FUZZER_SUMMARY names, again as they come and at the end. Any other difference
+// aborts with the technique, the text and both answers.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "decimal_reading.hpp"
 #include "documented_differences.hpp"
-#include "users_row.hpp"
+#include "notation_classes.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
-#include "techniques/regex/regex_parsers.hpp"
 #include "shared/escaped_bytes.hpp"
+#include "techniques/regex/regex_parsers.hpp"
 #include "techniques/techniques.hpp"
+#include "users_row.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
@@ -32,10 +39,9 @@ std::string describe(answer a) { return a.accepted ? "price " + std::to_string(a
 
 [[noreturn]] void fail(char const* technique, char const* reference, std::string_view text, answer row,
                        answer expected) {
-  std::fprintf(stderr,
-               "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
-               technique, reference, text.size(), hex_escaped(text, "\"\\").c_str(), technique, describe(row).c_str(),
-               reference, describe(expected).c_str());
+  std::fprintf(stderr, "field_fuzzer: %s differs from %s\n  text (%zu bytes): \"%s\"\n  %s: %s\n  %s: %s\n",
+               technique, reference, text.size(), hex_escaped(text, "\"\\").c_str(), technique,
+               describe(row).c_str(), reference, describe(expected).c_str());
   std::abort();
 }
 
@@ -78,16 +84,64 @@ bool same(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted 
 
 bool is_users_row(std::string_view name) { return extra_row_name() != nullptr && name == extra_row_name(); }
 
-bool users_row_claims_plain_only() {
+notation_set users_row_claim() {
   char const* const notations = std::getenv("PRICE_FIELD_FUZZER_NOTATIONS");
-  return notations != nullptr && std::string_view(notations) == "plain";
+  notation_set claim = all_notation_classes;
+  std::string bad;
+  if (notations != nullptr && !parse_claim(notations, claim, bad)) {
+    std::fprintf(stderr, "field_fuzzer: PRICE_FIELD_FUZZER_NOTATIONS names no notation class \"%s\"\n",
+                 bad.c_str());
+    std::exit(2);
+  }
+  return claim;
 }
 
-bool allowed_against_qi(std::string_view name, row_arithmetic arithmetic, references const& ref, answer row) {
-  if (is_users_row(name)) {
-    static bool const plain_only = users_row_claims_plain_only();
-    return allowed_for_a_users_row(ref.reading, row, ref.qi) || outside_the_claim(plain_only, ref.text, row, ref.qi);
+// The user's row's outcomes over the run, and the file they go to.
+struct users_row_summary {
+  using clock = std::chrono::steady_clock;
+  notation_set claim = users_row_claim();
+  notation_tally tally;
+  std::size_t inputs = 0;
+  clock::time_point started = clock::now();
+  clock::time_point written = started;
+
+  void write() {
+    char const* const path = std::getenv("PRICE_FIELD_FUZZER_SUMMARY");
+    if (path == nullptr) {
+      return;
+    }
+    written = clock::now();
+    double const seconds = std::chrono::duration<double>(written - started).count();
+    std::ofstream out(std::string(path) + ".new", std::ios::binary);
+    out << "{\n  \"row\": " << json_quoted(extra_row_name())
+        << ",\n  \"claim\": " << json_quoted(claim_names(claim)) << ",\n  \"inputs\": " << inputs
+        << ",\n  \"seconds\": " << seconds << ",\n  \"differences\": " << tally.differences()
+        << ",\n  \"outside_claim\": " << tally.total(ok_outside)
+        << ",\n  \"documented\": " << tally.total(ok_documented) << ",\n  \"classes\": " << tally.json()
+        << "\n}\n";
+    out.close();
+    std::rename((std::string(path) + ".new").c_str(), path);
   }
+
+  void add(references const& ref, answer row, bool threw) {
+    outcome_kind const kind = users_row_outcome(claim, ref.text, ref.reading, row, ref.qi, threw);
+    bool const kept = tally.add(ref.text, classes_of(ref.text), kind, row, ref.qi);
+    if (kept || clock::now() - written > std::chrono::seconds(2)) {
+      write();
+    }
+  }
+};
+
+users_row_summary& summary() {
+  static users_row_summary* const kept = [] {
+    auto* made = new users_row_summary;
+    std::atexit([] { summary().write(); });
+    return made;
+  }();
+  return *kept;
+}
+
+bool allowed_against_qi(row_arithmetic arithmetic, references const& ref, answer row) {
   return documented_difference(ref.reading, arithmetic, row, ref.qi) != nullptr;
 }
 
@@ -101,6 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   text_store store;
   store.add(text);
   text_range const range = store.ranges().front();
+  if (extra_row_name() != nullptr) {
+    ++summary().inputs;
+  }
 
   references const whole = references_for(text);
   std::size_t const nul = text.find('\0');
@@ -110,12 +167,14 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   for (technique const& row : techniques) {
     std::string_view const name = row.name;
     answer mine;
+    bool threw = false;
     try {
       answer const got = row.parse(range);
       mine = {got.accepted, got.value};
     } catch (std::exception const& e) {
       // Only the regex entry throws, for what it documents; the other rows throw nothing.
-      if (name != "parse_xpressive") {
+      threw = true;
+      if (name != "parse_xpressive" && !is_users_row(name)) {
         std::fprintf(stderr, "field_fuzzer: %s threw \"%s\" on \"%s\"\n", row.name, e.what(),
                      hex_escaped(text, "\"\\").c_str());
         std::abort();
@@ -124,6 +183,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     // A row that reads a C string sees the text up to its first NUL, and is held to the reference
     // on that much; the rows of the regex entry's notations, to the entry.
     references const& ref = row.traits.reads_c_string ? before_nul : whole;
+    if (is_users_row(name)) {
+      summary().add(ref, mine, threw);
+      continue;
+    }
     if (row.traits.notations == row_notations::regex_entry) {
       if (!same(mine, ref.regex_entry)) {
         fail(row.name, "try_parse_xpressive", ref.text, mine, ref.regex_entry);
@@ -131,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
       continue;
     }
     if (same(mine, ref.qi) || std_regex_refuses_a_long_text(name, ref.text, mine) ||
-        allowed_against_qi(name, row.traits.arithmetic, ref, mine)) {
+        allowed_against_qi(row.traits.arithmetic, ref, mine)) {
       continue;
     }
     fail(row.name, "parse_spirit_quick_new", ref.text, mine, ref.qi);

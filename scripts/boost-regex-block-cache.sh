@@ -8,18 +8,14 @@
 # the code they measured.
 # Usage: scripts/boost-regex-block-cache.sh [REPETITIONS]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/measure-steps.sh"
 
 repetitions="${1:-3}"
 results=bench/companion/results/boost_regex_block_cache.json
 out="${TMPDIR:-/tmp}/boost_regex_block_cache"
 mkdir -p "$out"
 
-# The commit of the code measured; refused when that code has uncommitted changes.
-commit=$(python3 -m tools.measure.results_provenance commit "$results")
-
-cmake --preset release >/dev/null
-cmake --build --preset release --target price_companion_benchmark >/dev/null
+measure_open "$results" -- -- price_companion_benchmark
 cmake -S . -B build/regex-no-block-cache -G Ninja -DCMAKE_BUILD_TYPE=Release -DPRICE_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS=-DBOOST_REGEX_MAX_CACHE_BLOCKS=0 >/dev/null
 cmake --build build/regex-no-block-cache --target price_companion_benchmark >/dev/null
@@ -50,6 +46,5 @@ with open(results, "w", encoding="utf-8") as file:
     json.dump({"code_commit": None, "repetitions": repetitions, "runs": runs}, file, indent=1)
     file.write("\n")
 PYTHON
-python3 -m tools.measure.results_provenance stamp "$commit" "$results"
 python3 -m tools.render.boost_regex_block_cache "$results"
-python3 -m tools.documents.write_documents
+measure_close "$results"

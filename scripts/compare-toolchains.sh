@@ -6,12 +6,12 @@
 # code with uncommitted changes. Installs what is missing, as the CI stages do. Takes about ten
 # minutes; the timings are worth more on a quiet machine. Usage: scripts/compare-toolchains.sh
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/measure-steps.sh"
 
 results=docs/results/toolchains.json
-commit=$(python3 -m tools.measure.results_provenance commit "$results")
-
-scripts/install-dependencies.sh clang g++-mingw-w64-x86-64-posix wine64 wine googletest
+# The Release build of the same programs is what the results record as their code.
+measure_open "$results" -- clang g++-mingw-w64-x86-64-posix wine64 wine googletest -- \
+  price_benchmark call_cost_check short_benchmark_run
 
 root=build/toolchains
 runs=5
@@ -105,5 +105,4 @@ machine="$root/machine.tsv"
     "$(valgrind --version)" "$(wine --version)"
 } >"$machine"
 python3 -m tools.measure.toolchain_results "$seconds" "$instructions" "$machine" >"$results"
-python3 -m tools.measure.results_provenance stamp "$commit" "$results"
-python3 -m tools.documents.write_documents
+measure_close "$results"

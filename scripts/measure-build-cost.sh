@@ -8,23 +8,19 @@
 # Usage: scripts/measure-build-cost.sh [RUNS]   (compiles of each unit, 5 unless told; for one
 # technique or one compiler call tools/measure/measure_build_cost.py itself)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/measure-steps.sh"
 
-scripts/install-dependencies.sh clang time python3-matplotlib
 results=bench/companion/results
-# The commit of the code measured; refused when that code has uncommitted changes.
-commit=$(python3 -m tools.measure.results_provenance commit "$results/build_cost.json")
-
-# The two builds whose compile commands are measured; the Release one also links the companion
-# benchmark, whose link line and loaded libraries say what each technique needs at run time.
+# The Release build links the companion benchmark, whose link line and loaded libraries say what
+# each technique needs at run time.
+measure_open "$results/build_cost.json" -- clang time python3-matplotlib -- price_companion_benchmark
+# The two builds whose compile commands are measured.
 cmake --preset release -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --preset clang -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
-cmake --build --preset release --target price_companion_benchmark >/dev/null
 
-echo "load before: $(uptime)"
+measure_load before
 /usr/bin/python3 -m tools.measure.measure_build_cost --runs "${1:-5}" --json "$results/build_cost.json"
-echo "load after:  $(uptime)"
-python3 -m tools.measure.results_provenance stamp "$commit" "$results/build_cost.json"
-python3 -m tools.documents.write_documents
+measure_load after
+measure_close "$results/build_cost.json"
 /usr/bin/python3 -m tools.charts.plot_build_vs_run "$results/build_cost.json" "$results/instructions.json" \
   "$results/build_vs_run.png"

@@ -8,20 +8,16 @@
 # README's tape).
 # Usage: scripts/measure-latency.sh [CORE [BENCHMARK OPTIONS...]]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/measure-steps.sh"
 
 core="${1:-3}"
 shift || true
 results=bench/companion/results
 build=build/release/bench/companion
 
-commit=$(python3 -m tools.measure.results_provenance commit "$results/latency.json")
-scripts/install-dependencies.sh python3-matplotlib  # for the chart
-cmake --preset release >/dev/null
-cmake --build --preset release --target price_companion_benchmark
-echo "load before the run: $(uptime)"
+measure_open "$results/latency.json" -- python3-matplotlib -- price_companion_benchmark  # matplotlib: the chart
+measure_load before
 taskset -c "$core" "$build/price_companion_benchmark" --latency "$@" --latency_out="$results/latency.json"
-echo "load after the run:  $(uptime)"
-python3 -m tools.measure.results_provenance stamp "$commit" "$results/latency.json"
+measure_load after
 /usr/bin/python3 -m tools.charts.plot_latency "$results/latency.json" "$results/latency.png" "$results/instructions.json"
-python3 -m tools.documents.write_documents
+measure_close "$results/latency.json"

@@ -6,21 +6,15 @@
 # benchmark (e.g. --pin_threads).
 # Usage: scripts/measure-threads.sh [BENCHMARK OPTIONS...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+. "$(dirname "$0")/measure-steps.sh"
 
 results=bench/companion/results
 build=build/release/bench/companion
 
-# The commit of the code measured; refused when that code has uncommitted changes.
-commit=$(python3 -m tools.measure.results_provenance commit "$results/threads.json")
-
-scripts/install-dependencies.sh python3-matplotlib  # for the chart
-cmake --preset release >/dev/null
-cmake --build --preset release --target price_companion_benchmark
-echo "load before the run: $(uptime)"
+measure_open "$results/threads.json" -- python3-matplotlib -- price_companion_benchmark  # matplotlib: the chart
+measure_load before
 "$build/price_companion_benchmark" --threads --benchmark_min_time=0.5 "$@" \
   --benchmark_out="$results/threads.json" --benchmark_out_format=json >/dev/null
-echo "load after the run:  $(uptime)"
-python3 -m tools.measure.results_provenance stamp "$commit" "$results/threads.json"
+measure_load after
 /usr/bin/python3 -m tools.charts.plot_threads "$results/threads.json" "$results/threads.png"
-python3 -m tools.documents.write_documents
+measure_close "$results/threads.json"

@@ -7,4 +7,6 @@ cd "$(dirname "$0")/../.."
 results=docs/results/exactness.json
 commit=$(python3 -m tools.measure.results_provenance commit "$results")
 "$@" --results "$results" --code-commit "$commit"
+# The provenance record, from the build that the target has just brought up to date.
+python3 -m tools.measure.results_provenance stamp "$commit" "$results"
 python3 -m tools.documents.write_documents

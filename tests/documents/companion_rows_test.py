@@ -57,6 +57,7 @@ class ManifestTest(Fixture):
             (without("units"), "hand_written has no units"),
             (set_to("units", ["bench/companion/techniques/gone.cpp"]), "which is not in the tree"),
             (without("family"), "hand_written has no family"),
+            (without("call"), "neither a function nor a call"),
             (set_to("notations", "plain"), "notations of no known kind"),
             (set_to("arithmetic", "decimal"), "arithmetic of no known kind"),
             (set_to("shared", ["regex_notation"]), "which the manifest does not list"),
@@ -70,6 +71,11 @@ class ManifestTest(Fixture):
                 found = self.problems()
                 self.assertTrue(found, expected)
                 self.assertIn(expected, found[0])
+
+    def test_a_function_row_needs_no_header(self):
+        self.manifest["rows"][0] = {key: value for key, value in ROW.items() if key not in ("call", "header")}
+        self.manifest["rows"][0]["function"] = "parse_hand_written"
+        self.assertEqual(self.problems(), [])
 
     def test_a_parser_source_of_no_row_is_named(self):
         self.write("bench/companion/techniques/regex/new_engine.cpp", "")

@@ -11,6 +11,8 @@ from tools.documents import document_blocks, write_documents
 from tools.measure import code_text, results_provenance, toolchain_results
 from tools.render import toolchain_tables
 
+READ_BUILD = results_provenance.build_record.read_build
+
 PAGE = """# Page
 
 <!-- generated: table begins -->
@@ -88,140 +90,186 @@ class TextCheck(unittest.TestCase):
 
 
 class Provenance(unittest.TestCase):
-    """A scratch repository: code/parser.cpp is measured, code/parser_test.cpp and notes.md are not."""
+    """A scratch tree measured by one program: two rows, each with a unit of its own, a header that
+    both read, the program's own unit (shared by every row) and the build's configuration."""
+
+    FILES = {
+        "rows/fast.cpp": "#include \"rows/common.hpp\"\nint fast();\n",
+        "rows/slow.cpp": "#include \"rows/common.hpp\"\nint slow();\n",
+        "rows/common.hpp": "int common();\n",
+        "program/main.cpp": "int main();\n",
+        "program/main_test.cpp": "int test();\n",
+        "measure.sh": "run --rows\n",
+        "CMakeLists.txt": "add_executable(program)\n",
+        "CMakePresets.json": "{}\n",
+    }
+    READS = {"rows/fast.cpp": ["rows/common.hpp"], "rows/slow.cpp": ["rows/common.hpp"], "program/main.cpp": []}
 
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
         self.root = os.path.realpath(self.folder.name)
-        self.git("init", "-q")
-        self.git("config", "user.email", "test@example.invalid")
-        self.git("config", "user.name", "test")
-        self.write("code/parser.cpp", "int parse();\n")
-        self.write("results.json", '{\n  "figure": 1\n}\n')
-        self.measured = self.commit("measured code")
-        self.saved = dict(results_provenance.DEPENDS_ON)
-        results_provenance.DEPENDS_ON.clear()
-        results_provenance.DEPENDS_ON["results.json"] = ["code"]
-        results_provenance.MEASURED_BY.setdefault("results.json", "measure.sh")
+        for path, text in self.FILES.items():
+            self.write(path, text)
+        self.spec = results_provenance.Spec(["program"], ["measure.sh"], "measure.sh",
+                                            lambda results: [entry["name"] for entry in results["rows"]],
+                                            mend="python3 -m remeasure")
+        results_provenance.SPECS["results.json"] = self.spec
+        self.write("row_units.json", json.dumps({"rows": [
+            {"name": "fast", "units": ["rows/fast.cpp"]}, {"name": "slow", "units": ["rows/slow.cpp"]}]}))
+        self.saved_units, results_provenance.ROW_UNITS = results_provenance.ROW_UNITS, "row_units.json"
+        self.write("results.json", '{\n  "rows": [{"name": "fast", "ns": 1}, {"name": "slow", "ns": 9}]\n}\n')
+        self.measured = self.build()
+        results_provenance.build_record.read_build = lambda root, targets, build, require_current=True: self.measured
+        results_provenance.stamp(self.path("results.json"), "a" * 40,
+                                 results_provenance.record(self.root, "results.json"))
 
     def tearDown(self):
-        results_provenance.DEPENDS_ON.clear()
-        results_provenance.DEPENDS_ON.update(self.saved)
+        del results_provenance.SPECS["results.json"]
+        results_provenance.ROW_UNITS = self.saved_units
+        results_provenance.build_record.read_build = READ_BUILD
         self.folder.cleanup()
 
-    def git(self, *arguments):
-        return subprocess.run(["git", "-C", self.root] + list(arguments), check=True,
-                              stdout=subprocess.PIPE, text=True).stdout.strip()
+    def path(self, path):
+        return os.path.join(self.root, path)
 
     def write(self, path, text):
-        os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
-        with open(os.path.join(self.root, path), "w", encoding="utf-8") as file:
+        os.makedirs(os.path.dirname(self.path(path)), exist_ok=True)
+        with open(self.path(path), "w", encoding="utf-8") as file:
             file.write(text)
 
-    def commit(self, message):
-        self.git("add", "-A")
-        self.git("commit", "-q", "-m", message)
-        return self.git("rev-parse", "HEAD")
+    def build(self, objects=None, flags=None, link="link"):
+        """What read_build gives: every unit's object and compile command as named, "same" unless told."""
+        objects, flags = objects or {}, flags or {}
+        return {"units": {unit: {"object": objects.get(unit, "same"), "flags": flags.get(unit, "O3"),
+                                 "reads": reads} for unit, reads in self.READS.items()},
+                "link": {"program": link}}
 
-    def stamp(self, commit):
-        results_provenance.stamp(os.path.join(self.root, "results.json"), commit)
-        self.commit("results")
+    def void(self, build=None):
+        return results_provenance.voided(self.root, "results.json", results_provenance.load(self.root, "results.json"),
+                                         build)
 
-    def state(self):
-        return results_provenance.check(self.root, "results.json")
-
-    def test_changes_after_the_measurement(self):
+    def test_what_each_change_voids(self):
         cases = [
-            ("a change to measured code", "code/parser.cpp", "failed"),
-            ("a change to a test beside it", "code/parser_test.cpp", "ok"),
-            ("a change elsewhere", "notes.md", "ok"),
+            # (case, file, new text, the build after it or None, whole void, rows void)
+            ("a comment", "rows/fast.cpp", "// why\n#include \"rows/common.hpp\"\nint fast();\n", None, False, set()),
+            ("no text changed, another object (a header from outside the tree)", "rows/fast.cpp",
+             "// why\n#include \"rows/common.hpp\"\nint fast();\n", self.build(objects={"rows/slow.cpp": "other"}),
+             False, {"slow"}),
+            ("a test beside the code", "program/main_test.cpp", "int other_test();\n", None, False, set()),
+            ("one row's own unit", "rows/fast.cpp", "long fast();\n", None, False, {"fast"}),
+            ("that unit, built to the same object", "rows/fast.cpp", "long fast();\n", self.build(), False, set()),
+            ("that unit, built to another object", "rows/fast.cpp", "long fast();\n",
+             self.build(objects={"rows/fast.cpp": "other"}), False, {"fast"}),
+            ("a header both rows read", "rows/common.hpp", "long common();\n", None, False, {"fast", "slow"}),
+            ("the program's own unit", "program/main.cpp", "long main();\n", None, True, set()),
+            ("the measuring script", "measure.sh", "run --other\n", self.build(), True, set()),
+            ("the configuration, no build", "CMakeLists.txt", "add_executable(program x)\n", None, True, set()),
+            ("the configuration, the same commands", "CMakeLists.txt", "add_executable(program x)\n",
+             self.build(), False, set()),
+            ("the configuration, one row's flags", "CMakeLists.txt", "add_executable(program x)\n",
+             self.build(flags={"rows/slow.cpp": "O2"}), False, {"slow"}),
+            ("the configuration, the link", "CMakeLists.txt", "add_executable(program x)\n",
+             self.build(link="other"), True, set()),
         ]
-        for case, path, expected in cases:
+        for case, path, text, build, whole, rows in cases:
             with self.subTest(case):
-                self.git("reset", "-q", "--hard", self.measured)
-                self.stamp(self.measured)
-                self.write(path, "changed\n")
-                self.commit(case)
-                state, message = self.state()
-                self.assertEqual(state, expected, message)
-                if expected == "failed":
-                    self.assertIn("code/parser.cpp", message)
-                    self.assertIn("measure.sh", message)
-
-    def test_changes_that_cannot_move_a_figure(self):
-        cases = [
-            ("a comment", "// why it parses\nint parse();\n", "ok"),
-            ("blank lines and indentation", "\n\n  int parse();  \n\n", "ok"),
-            ("a comment's marker inside a string", 'int parse(); char const* s = "// no comment";\n', "failed"),
-            ("the code", "long parse();\n", "failed"),
-        ]
-        for case, text, expected in cases:
-            with self.subTest(case):
-                self.git("reset", "-q", "--hard", self.measured)
-                self.stamp(self.measured)
-                self.write("code/parser.cpp", text)
-                self.commit(case)
-                self.assertEqual(self.state()[0], expected, self.state()[1])
-
-    def test_uncommitted_changes_are_seen(self):
-        self.stamp(self.measured)
-        cases = [
-            ("a change to a committed file", "code/parser.cpp", "long parse();\n", "failed"),
-            ("a new file not yet committed", "code/fast_path.cpp", "int fast();\n", "failed"),
-            ("a comment not yet committed", "code/parser.cpp", "int parse(); // the entry\n", "ok"),
-        ]
-        for case, path, text, expected in cases:
-            with self.subTest(case):
-                self.git("reset", "-q", "--hard")
-                self.git("clean", "-q", "-fd")
+                with open(self.path(path), encoding="utf-8") as file:
+                    before = file.read()
                 self.write(path, text)
-                state, message = self.state()
-                self.assertEqual(state, expected, message)
-                if expected == "failed":
-                    self.assertIn(path + " (uncommitted)", message)
+                void = self.void(build)
+                self.write(path, before)
+                self.assertEqual((bool(void.whole), void.rows), (whole, rows), void.whole)
+
+    def test_a_row_the_file_leaves_out_voids_nothing_in_it(self):
+        self.write("results.json", '{"rows": [{"name": "fast", "ns": 1}]}')
+        results_provenance.stamp(self.path("results.json"), "a" * 40,
+                                 results_provenance.record(self.root, "results.json"))
+        self.write("rows/slow.cpp", "long slow();\n")
+        self.assertFalse(self.void())
+        self.write("rows/common.hpp", "long common();\n")
+        self.assertEqual(self.void().rows, {"fast"})
+
+    def test_other_compilers_are_not_vouched_for_by_this_ones_objects(self):
+        self.write("rows/fast.cpp", "long fast();\n")
+        self.spec.same_object_suffices = False
+        self.assertEqual(self.void(self.build()).rows, {"fast"})
+
+    def test_the_check_names_the_rows_and_what_mends_them(self):
+        self.assertEqual(results_provenance.check(self.root, "results.json")[0], "ok")
+        self.write("rows/slow.cpp", "long slow();\n")
+        results_provenance.build_record.read_build = lambda *arguments, **keywords: self.build(
+            objects={"rows/slow.cpp": "other"})
+        state, message = results_provenance.check(self.root, "results.json")
+        self.assertEqual(state, "failed")
+        self.assertIn("1 row(s) changed (slow: rows/slow.cpp)", message)
+        self.assertIn("python3 -m remeasure results.json", message)
 
     def test_results_that_cannot_name_their_code(self):
-        state, message = self.state()
-        self.assertEqual(state, "failed")
-        self.assertIn("names no code_commit", message)
-        self.stamp(self.measured + results_provenance.UNCOMMITTED)
-        self.assertEqual(self.state()[0], "failed")
+        cases = [
+            ('{"figure": 1}', "names no code_commit"),
+            ('{"code_commit": "%s%s"}' % ("a" * 40, results_provenance.UNCOMMITTED), "uncommitted changes"),
+            ('{"code_commit": "%s"}' % ("a" * 40), "has no provenance record"),
+        ]
+        for text, expected in cases:
+            with self.subTest(expected):
+                self.write("results.json", text)
+                state, message = results_provenance.check(self.root, "results.json")
+                self.assertEqual(state, "failed")
+                self.assertIn(expected, message)
 
-    def test_without_the_history_the_check_is_skipped(self):
-        self.stamp("0" * 40)  # not in this clone, as in a shallow one
-        self.assertEqual(self.state()[0], "skipped")
-        self.stamp(self.measured)
-        os.rename(os.path.join(self.root, ".git"), os.path.join(self.root, "git-was-here"))
-        self.assertEqual(self.state()[0], "skipped")
-
-    def test_measuring_refuses_uncommitted_code(self):
-        self.assertEqual(results_provenance.head_if_clean(self.root, ["results.json"]), self.measured)
-        self.write("code/parser.cpp", "int parse(int);\n")
-        with self.assertRaises(SystemExit):
-            results_provenance.head_if_clean(self.root, ["results.json"])
-
-    def test_stamp_sets_one_field_and_leaves_the_rest(self):
-        path = os.path.join(self.root, "results.json")
+    def test_stamp_sets_two_fields_and_leaves_the_rest(self):
+        path = self.path("figures.json")
+        self.write("figures.json", '{\n  "figure": 1,\n  "more": {"a": [1, 2]}\n}\n')
         for commit in ("a" * 40, "b" * 40):
-            results_provenance.stamp(path, commit)
+            results_provenance.stamp(path, commit, {"code": {"x.cpp": commit[:3]}})
         with open(path, encoding="utf-8") as file:
             text = file.read()
-        self.assertEqual(text, '{\n  "code_commit": "%s",\n  "figure": 1\n}\n' % ("b" * 40))
+        self.assertEqual(text, '{\n  "code_commit": "%s",\n  "figure": 1,\n  "more": {"a": [1, 2]},\n'
+                               '  "provenance": {\n   "code": {\n    "x.cpp": "bbb"\n   }\n  }\n}\n' % ("b" * 40))
         self.write("null.json", '{\n  "code_commit": null,\n  "figure": 2\n}\n')
-        results_provenance.stamp(os.path.join(self.root, "null.json"), "c" * 40)
-        with open(os.path.join(self.root, "null.json"), encoding="utf-8") as file:
+        results_provenance.stamp(self.path("null.json"), "c" * 40)
+        with open(self.path("null.json"), encoding="utf-8") as file:
             self.assertEqual(json.load(file), {"code_commit": "c" * 40, "figure": 2})
 
 
+class MeasuringRefusesUncommittedCode(unittest.TestCase):
+    def test_a_change_to_what_is_measured_is_refused(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = os.path.realpath(folder)
+
+            def git(*arguments):
+                return subprocess.run(["git", "-C", root] + list(arguments), check=True, stdout=subprocess.PIPE,
+                                      text=True).stdout.strip()
+
+            git("init", "-q")
+            git("config", "user.email", "test@example.invalid")
+            git("config", "user.name", "test")
+            for path, text in (("measure.sh", "run\n"), ("CMakeLists.txt", "x()\n"), ("notes.md", "n\n")):
+                with open(os.path.join(root, path), "w", encoding="utf-8") as file:
+                    file.write(text)
+            git("add", "-A")
+            git("commit", "-q", "-m", "measured")
+            results_provenance.SPECS["results.json"] = results_provenance.Spec(["program"], ["measure.sh"], "measure.sh")
+            try:
+                self.assertEqual(results_provenance.head_if_clean(root, ["results.json"]), git("rev-parse", "HEAD"))
+                with open(os.path.join(root, "notes.md"), "w", encoding="utf-8") as file:
+                    file.write("a note moves no figure\n")
+                results_provenance.head_if_clean(root, ["results.json"])
+                with open(os.path.join(root, "measure.sh"), "w", encoding="utf-8") as file:
+                    file.write("run --other\n")
+                with self.assertRaises(SystemExit):
+                    results_provenance.head_if_clean(root, ["results.json"])
+            finally:
+                del results_provenance.SPECS["results.json"]
+
+
 class WhatMovesAFigure(unittest.TestCase):
-    def test_every_results_file_depends_on_the_build_configuration_and_its_measuring_script(self):
-        for results, paths in results_provenance.DEPENDS_ON.items():
+    def test_every_results_file_names_its_measuring_script(self):
+        for results, spec in results_provenance.SPECS.items():
             with self.subTest(results):
-                for path in results_provenance.BUILD_CONFIGURATION:
-                    self.assertIn(path, paths)
-                script = results_provenance.MEASURED_BY[results]
+                script = spec.measured_by.split()[0]
                 if script.startswith("scripts/"):
-                    self.assertIn(script, paths)
+                    self.assertIn(script, spec.scripts)
 
     def test_comments_and_blank_lines_are_not_code(self):
         cases = [

@@ -5,6 +5,7 @@ import os
 import re
 
 from tools.documents import claim_words as W
+from tools.measure import companion_rows
 
 FOUR_DECIMALS = "### Amounts with four decimal places"
 AS_DECIMALS = "### Multiples of 1/256 as decimals"
@@ -35,9 +36,9 @@ def exactness_claims(exactness):
     tables = [four, report_table(report, AS_DECIMALS), report_table(report, AS_MIXED)]
     below_ten_to_the_ten = ["<1", "1", "10", "10^2", "10^3", "10^4", "10^5", "10^6", "10^7", "10^8", "10^9"]
     through_a_double = [t for t, (_, below) in four.items() if below != float("inf")]
-    x3 = ["spirit_x3", "spirit_x3_rules"]
+    x3 = companion_rows.with_arithmetic("x3")
     others = [t for t in through_a_double if t not in x3]
-    xpressive = ["xpressive_from_chars", "xpressive_match_per_call", "parse_xpressive"]
+    xpressive = companion_rows.reading("regex_entry")
 
     def wrong(technique, decade):
         return 1 - four[technique][0][decade]

@@ -37,6 +37,16 @@ def family(name, path=MANIFEST):
     return [row["name"] for row in rows(path) if row["family"] == name]
 
 
+def reading(notations, path=MANIFEST):
+    """The names of the rows that read `notations` (inline_qi, qi_entry, regex_entry), in order."""
+    return [row["name"] for row in rows(path) if row["notations"] == notations]
+
+
+def with_arithmetic(arithmetic, path=MANIFEST):
+    """The names of the rows whose arithmetic is `arithmetic` (correctly_rounded, exact, x3)."""
+    return [row["name"] for row in rows(path) if row.get("arithmetic", "correctly_rounded") == arithmetic]
+
+
 def field(path=MANIFEST):
     """The rows a user's parser is set beside, in order."""
     return [row["name"] for row in rows(path) if row.get("field")]
@@ -44,7 +54,7 @@ def field(path=MANIFEST):
 
 NOTATIONS = {"inline_qi", "qi_entry", "regex_entry"}
 ARITHMETIC = {"correctly_rounded", "exact", "x3"}
-REQUIRED = ("name", "family", "call", "header", "units", "notations", "what")
+REQUIRED = ("name", "family", "units", "notations", "what")
 # The companion's own parser sources that are no row's: the list of rows, the tests, the hook.
 NOT_ROWS = ("techniques/techniques.cpp", "_test.cpp", "techniques/extra/")
 
@@ -61,6 +71,8 @@ def problems(path=MANIFEST, root=ROOT):
     for index, row in enumerate(rows(path)):
         name = row.get("name", "row %d" % index)
         found += ["%s has no %s" % (name, member) for member in REQUIRED if not row.get(member)]
+        if not row.get("function") and not (row.get("call") and row.get("header")):
+            found.append("%s has neither a function nor a call and its header" % name)
         if name in names:
             found.append("%s is named twice" % name)
         names.add(name)

@@ -39,6 +39,7 @@ import sys
 import time
 
 from tools.measure import companion_rows
+from tools.render.number_formats import fixed
 
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(TOOLS, "..", ".."))
@@ -171,23 +172,28 @@ def library_headers(unit):
     foreign += [os.path.realpath(os.path.join(unit["directory"], a[len("-isystem"):]))
                 for a in arguments if a.startswith("-isystem") and a != "-isystem"]
 
-    def is_own(path):
-        return path.startswith(ROOT + os.sep) and not any(path.startswith(d + os.sep) for d in foreign)
+    return headers_of_trace(lines, unit["file"], unit["directory"], dirs, foreign)
 
-    stack = [unit["file"]]  # the includer at each depth
+
+def headers_of_trace(lines, source, directory, dirs, foreign, root=ROOT):
+    """library_headers from the compiler's -H trace (a line of dots a level, then the path):
+    each header outside `root`, or inside one of the `foreign` folders, that a header of the
+    project (or the unit itself) includes, spelled as the search folders `dirs` reach it."""
+    def is_own(path):
+        return path.startswith(root + os.sep) and not any(path.startswith(d + os.sep) for d in foreign)
+
+    stack = [source]  # the includer at each depth
     found = []
     for line in lines:
         match = re.match(r"^(\.+) (.+)$", line)
         if not match:
             continue
         depth = len(match.group(1))
-        header = os.path.realpath(os.path.join(unit["directory"], match.group(2)))
+        header = os.path.realpath(os.path.join(directory, match.group(2)))
         del stack[depth:]
         includer = stack[-1]
         stack.append(header)
-        own = is_own(header)
-        includer_own = is_own(includer)
-        if not own and includer_own:
+        if not is_own(header) and is_own(includer):
             name = spelling(header, dirs)
             if name not in found:
                 found.append(name)
@@ -385,93 +391,113 @@ def select(manifest, only):
     return techniques, shared
 
 
-def main():
-    arguments = parse_arguments()
-    if not os.access(GNU_TIME, os.X_OK):
-        sys.exit(f"{GNU_TIME} not found: install GNU time (Debian package time)")
-    manifest = companion_rows.build_cost_manifest()
-    techniques, shared = select(manifest, arguments.only)
+def unit_sources(groups):
+    """Every translation unit of the groups (techniques and shared parts), each once, in order."""
     sources = []
-    for group in [*techniques, *shared]:
+    for group in groups:
         for path in group["units"]:
             if path not in sources:
                 sources.append(path)
+    return sources
 
-    build_dirs = arguments.build_dirs or [os.path.join(ROOT, "build/release"), os.path.join(ROOT, "build/clang")]
-    wanted_compilers = set(arguments.compilers.split(",")) if arguments.compilers else None
+
+def units_of_build(database, sources, build_dir):
+    """The build's compile command of each source (paths from the root), as units."""
+    by_file = {}
+    for entry in database:
+        by_file.setdefault(entry["file"], entry)
+    units = []
+    for path in sources:
+        entry = by_file.get(os.path.realpath(os.path.join(ROOT, path)))
+        if entry is None:
+            sys.exit(f"{build_dir}: no compile command for {path}; is the companion configured there?")
+        units.append(dict(entry, source=path))
+    return units
+
+
+def prepare_unit(unit, scratch):
+    """The unit's object and its commands in `scratch`, and its headers-alone unit written there."""
+    stem = os.path.join(scratch, unit["source"].replace("/", "__"))
+    unit["object"] = stem + ".o"
+    unit["compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"], unit["object"])
+    # Reading the headers also brings them into the page cache before the first timed compile.
+    unit["headers"] = library_headers(unit)
+    unit["defines"] = leading_defines(unit["file"])
+    unit["headers_source"] = stem + ".headers.cpp"
+    with open(unit["headers_source"], "w", encoding="utf-8") as file:
+        file.write(headers_unit_text(unit, unit["headers"], unit["defines"]))
+    unit["headers_object"] = stem + ".headers.o"
+    unit["headers_compile"] = with_output(unit["arguments"], unit["directory"], unit["file"],
+                                          unit["headers_source"], unit["headers_object"])
+    unit["stats"] = stem + ".time"
+    unit["runs"] = []
+    unit["headers_runs"] = []
+
+
+def prepare_compilers(build_dirs, sources, wanted_compilers):
+    """[{"family", "version", "banner", "build_dir", "units"}], one a build directory whose compiler
+    is wanted (all when None), each unit ready to compile."""
     compilers = []
     for build_dir in build_dirs:
         build_dir = os.path.abspath(build_dir)
-        database = compile_database(build_dir)
-        by_file = {}
-        for entry in database:
-            by_file.setdefault(entry["file"], entry)
-        units = []
-        for path in sources:
-            entry = by_file.get(os.path.realpath(os.path.join(ROOT, path)))
-            if entry is None:
-                sys.exit(f"{build_dir}: no compile command for {path}; is the companion configured there?")
-            units.append(dict(entry, source=path))
+        units = units_of_build(compile_database(build_dir), sources, build_dir)
         family, version, banner = compiler_of(units[0]["arguments"])
         if wanted_compilers and family not in wanted_compilers:
             continue
         scratch = os.path.join(build_dir, "build_cost")
         os.makedirs(scratch, exist_ok=True)
         for unit in units:
-            stem = os.path.join(scratch, unit["source"].replace("/", "__"))
-            unit["object"] = stem + ".o"
-            unit["compile"] = with_output(unit["arguments"], unit["directory"], unit["file"], unit["file"],
-                                          unit["object"])
-            # Reading the headers also brings them into the page cache before the first timed compile.
-            unit["headers"] = library_headers(unit)
-            unit["defines"] = leading_defines(unit["file"])
-            unit["headers_source"] = stem + ".headers.cpp"
-            with open(unit["headers_source"], "w", encoding="utf-8") as file:
-                file.write(headers_unit_text(unit, unit["headers"], unit["defines"]))
-            unit["headers_object"] = stem + ".headers.o"
-            unit["headers_compile"] = with_output(unit["arguments"], unit["directory"], unit["file"],
-                                                  unit["headers_source"], unit["headers_object"])
-            unit["stats"] = stem + ".time"
-            unit["runs"] = []
-            unit["headers_runs"] = []
+            prepare_unit(unit, scratch)
         compilers.append({"family": family, "version": version, "banner": banner, "build_dir": build_dir,
                           "units": units})
     if not compilers:
         sys.exit("no build directory of the compilers asked for")
+    return compilers
 
+
+def compile_rounds(compilers, runs):
+    """Every unit and its headers alone compiled `runs` times, round by round, into each unit's
+    "runs" and "headers_runs"; the seconds it took and the load average before, at each round and
+    after."""
     load_before = os.getloadavg()
     started = time.time()
     load_during = []
-    for _ in range(arguments.runs):
+    for _ in range(runs):
         load_during.append(os.getloadavg()[0])
         for compiler in compilers:
             for unit in compiler["units"]:
                 unit["runs"].append(compile_once(unit["compile"], unit["directory"], unit["object"], unit["stats"]))
                 unit["headers_runs"].append(compile_once(unit["headers_compile"], unit["directory"],
                                                          unit["headers_object"], unit["stats"]))
-    elapsed = time.time() - started
-    load_after = os.getloadavg()
+    return {"seconds": time.time() - started, "before": load_before, "during": load_during,
+            "after": os.getloadavg()}
 
-    report = {
+
+METHOD = {
+    "time": "wall-clock seconds of the compiler driver, one compile at a time, round by round",
+    "memory": "GNU time %M: ru_maxrss of the driver from wait4, the largest resident set of "
+              "any process of the compile tree (cc1plus for g++)",
+    "text": "bytes of .text and .text.* sections of the object (size -A)",
+    "headers_alone": "a generated unit with the #define lines before the unit's code and an "
+                     "#include of every header outside the repository that the unit or one of "
+                     "the project's own headers includes, compiled with the unit's command",
+    "libraries": "shared libraries of the companion benchmark's link line and ldd that define a "
+                 "symbol the objects leave undefined",
+}
+
+
+def report_head(runs, timing, baseline, machine):
+    """The report's fields about the run as a whole, its lists still empty."""
+    return {
         "generated_by": "scripts/measure-build-cost.sh (tools/measure/measure_build_cost.py)",
         "date": datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC"),
-        "runs": arguments.runs,
-        "measuring_seconds": round(elapsed, 1),
-        "machine": dict(machine_info(), load_average_before=[round(x, 2) for x in load_before],
-                        load_average_after=[round(x, 2) for x in load_after],
-                        load_average_at_each_round=[round(x, 2) for x in load_during]),
-        "method": {
-            "time": "wall-clock seconds of the compiler driver, one compile at a time, round by round",
-            "memory": "GNU time %M: ru_maxrss of the driver from wait4, the largest resident set of "
-                      "any process of the compile tree (cc1plus for g++)",
-            "text": "bytes of .text and .text.* sections of the object (size -A)",
-            "headers_alone": "a generated unit with the #define lines before the unit's code and an "
-                             "#include of every header outside the repository that the unit or one of "
-                             "the project's own headers includes, compiled with the unit's command",
-            "libraries": "shared libraries of the companion benchmark's link line and ldd that define a "
-                         "symbol the objects leave undefined",
-        },
-        "baseline": manifest["baseline"],
+        "runs": runs,
+        "measuring_seconds": round(timing["seconds"], 1),
+        "machine": dict(machine, load_average_before=[round(x, 2) for x in timing["before"]],
+                        load_average_after=[round(x, 2) for x in timing["after"]],
+                        load_average_at_each_round=[round(x, 2) for x in timing["during"]]),
+        "method": METHOD,
+        "baseline": baseline,
         "compilers": [],
         "units": [],
         "techniques": [],
@@ -479,77 +505,81 @@ def main():
         "libraries": {},
     }
 
-    candidates, linked = candidate_libraries(compilers[0]["build_dir"])
-    if candidates is not None:
-        for path, name in candidates.items():
-            report["libraries"][name] = library_entry(path, name)
-    unit_figures = {}
-    for compiler in compilers:
-        family = compiler["family"]
-        report["compilers"].append({
-            "name": family, "version": compiler["version"], "banner": compiler["banner"],
-            "path": compiler["units"][0]["arguments"][0],
-            "build_dir": relative(compiler["build_dir"]),
-            "common_flags": shlex.join(common_flags(compiler["units"])),
-        })
-        for unit in compiler["units"]:
-            figures = {
-                "compiler": family,
-                "unit": unit["source"],
-                "command": shlex.join(flags_of(unit["arguments"], unit["file"])).replace(ROOT, "$REPO"),
-                "seconds": [round(r["seconds"], 4) for r in unit["runs"]],
-                "cpu_seconds": [round(r["cpu_seconds"], 2) for r in unit["runs"]],
-                "peak_kib": [r["peak_kib"] for r in unit["runs"]],
-                "text_bytes": text_bytes(unit["object"]),
-                "object_bytes": os.path.getsize(unit["object"]),
-                "libraries": (libraries_needed([unit["object"]], candidates) if candidates is not None else None),
-                "headers_alone": {
-                    "defines": unit["defines"],
-                    "includes": unit["headers"],
-                    "seconds": [round(r["seconds"], 4) for r in unit["headers_runs"]],
-                    "cpu_seconds": [round(r["cpu_seconds"], 2) for r in unit["headers_runs"]],
-                    "peak_kib": [r["peak_kib"] for r in unit["headers_runs"]],
-                    "text_bytes": text_bytes(unit["headers_object"]),
-                },
-            }
-            report["units"].append(figures)
-            unit_figures[(family, unit["source"])] = (figures, unit)
 
-    def aggregate(group, family):
-        parts = [unit_figures[(family, path)] for path in group["units"]]
-        figures = [p[0] for p in parts]
-        runs = arguments.runs
-        # Per round, the technique's units added up: the build pays for each of them.
-        seconds = [sum(f["seconds"][i] for f in figures) for i in range(runs)]
-        headers = [sum(f["headers_alone"]["seconds"][i] for f in figures) for i in range(runs)]
-        peak = [max(f["peak_kib"][i] for f in figures) for i in range(runs)]
-        headers_peak = [max(f["headers_alone"]["peak_kib"][i] for f in figures) for i in range(runs)]
-        result = {
-            "compile_seconds": summary(seconds),
-            "peak_mib": statistics.median(peak) / 1024,
-            "text_bytes": sum(f["text_bytes"] for f in figures),
-            "headers_alone_seconds": summary(headers),
-            "headers_alone_peak_mib": statistics.median(headers_peak) / 1024,
-        }
-        result["headers_share"] = result["headers_alone_seconds"]["median"] / result["compile_seconds"]["median"]
-        if candidates is not None:
-            needed = libraries_needed([p[1]["object"] for p in parts], candidates)
-            result["libraries"] = [n["name"] for n in needed]
-        return result
+def compiler_entry(compiler):
+    return {"name": compiler["family"], "version": compiler["version"], "banner": compiler["banner"],
+            "path": compiler["units"][0]["arguments"][0], "build_dir": relative(compiler["build_dir"]),
+            "common_flags": shlex.join(common_flags(compiler["units"]))}
 
-    for compiler_index, compiler in enumerate(compilers):
-        family = compiler["family"]
-        for group_list, key in ((techniques, "techniques"), (shared, "shared")):
-            for group in group_list:
-                if compiler_index == 0:
-                    entry = {k: group[k] for k in ("name", "family", "rows", "units", "shared") if k in group}
-                    entry["figures"] = {}
-                    report[key].append(entry)
-                entry = next(e for e in report[key] if e["name"] == group["name"])
-                entry["figures"][family] = aggregate(group, family)
 
-    baseline = next((t for t in report["techniques"] if t["name"] == manifest["baseline"]), None)
-    for entry in report["techniques"] + report["shared"]:
+def unit_entry(unit, family, candidates):
+    """One unit's figures with one compiler: its compiles and those of its headers alone, from
+    the runs, and what its object holds and needs."""
+    def compiles(runs):
+        return {"seconds": [round(r["seconds"], 4) for r in runs],
+                "cpu_seconds": [round(r["cpu_seconds"], 2) for r in runs],
+                "peak_kib": [r["peak_kib"] for r in runs]}
+
+    return {
+        "compiler": family,
+        "unit": unit["source"],
+        "command": shlex.join(flags_of(unit["arguments"], unit["file"])).replace(ROOT, "$REPO"),
+        **compiles(unit["runs"]),
+        "text_bytes": text_bytes(unit["object"]),
+        "object_bytes": os.path.getsize(unit["object"]),
+        "libraries": (libraries_needed([unit["object"]], candidates) if candidates is not None else None),
+        "headers_alone": {
+            "defines": unit["defines"],
+            "includes": unit["headers"],
+            **compiles(unit["headers_runs"]),
+            "text_bytes": text_bytes(unit["headers_object"]),
+        },
+    }
+
+
+def group_figures(figures, runs):
+    """A technique's (or shared part's) figures from those of its units with one compiler: per
+    round its units' seconds added up, since the build pays for each of them, and the largest
+    peak."""
+    seconds = [sum(f["seconds"][i] for f in figures) for i in range(runs)]
+    headers = [sum(f["headers_alone"]["seconds"][i] for f in figures) for i in range(runs)]
+    peak = [max(f["peak_kib"][i] for f in figures) for i in range(runs)]
+    headers_peak = [max(f["headers_alone"]["peak_kib"][i] for f in figures) for i in range(runs)]
+    result = {
+        "compile_seconds": summary(seconds),
+        "peak_mib": statistics.median(peak) / 1024,
+        "text_bytes": sum(f["text_bytes"] for f in figures),
+        "headers_alone_seconds": summary(headers),
+        "headers_alone_peak_mib": statistics.median(headers_peak) / 1024,
+    }
+    result["headers_share"] = result["headers_alone_seconds"]["median"] / result["compile_seconds"]["median"]
+    return result
+
+
+def group_entries(groups, compilers, unit_figures, runs, candidates):
+    """The report's entries of the groups (techniques, or shared parts), each with its figures
+    by compiler; `unit_figures` maps (compiler, unit) to (figures, unit)."""
+    entries = []
+    for group in groups:
+        entry = {k: group[k] for k in ("name", "family", "rows", "units", "shared") if k in group}
+        entry["figures"] = {}
+        for compiler in compilers:
+            family = compiler["family"]
+            parts = [unit_figures[(family, path)] for path in group["units"]]
+            figures = group_figures([p[0] for p in parts], runs)
+            if candidates is not None:
+                figures["libraries"] = [n["name"] for n in libraries_needed([p[1]["object"] for p in parts],
+                                                                              candidates)]
+            entry["figures"][family] = figures
+        entries.append(entry)
+    return entries
+
+
+def add_times_baseline(entries, baseline_name):
+    """Each entry's figures by compiler also as multiples of the baseline technique's ("times_baseline";
+    None without the baseline)."""
+    baseline = next((e for e in entries if e["name"] == baseline_name), None)
+    for entry in entries:
         for family, figures in entry["figures"].items():
             if baseline is None:
                 figures["times_baseline"] = None
@@ -562,19 +592,51 @@ def main():
                 "headers_alone_seconds": (figures["headers_alone_seconds"]["median"]
                                           / base["headers_alone_seconds"]["median"]),
             }
+
+
+def write_report(report, path):
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as file:
+        json.dump(round_floats(report), file, indent=1)
+        file.write("\n")
+
+
+def main():
+    arguments = parse_arguments()
+    if not os.access(GNU_TIME, os.X_OK):
+        sys.exit(f"{GNU_TIME} not found: install GNU time (Debian package time)")
+    manifest = companion_rows.build_cost_manifest()
+    techniques, shared = select(manifest, arguments.only)
+    build_dirs = arguments.build_dirs or [os.path.join(ROOT, "build/release"), os.path.join(ROOT, "build/clang")]
+    wanted_compilers = set(arguments.compilers.split(",")) if arguments.compilers else None
+    compilers = prepare_compilers(build_dirs, unit_sources([*techniques, *shared]), wanted_compilers)
+
+    timing = compile_rounds(compilers, arguments.runs)
+
+    report = report_head(arguments.runs, timing, manifest["baseline"], machine_info())
+    candidates, linked = candidate_libraries(compilers[0]["build_dir"])
+    if candidates is not None:
+        for path, name in candidates.items():
+            report["libraries"][name] = library_entry(path, name)
+    unit_figures = {}
+    for compiler in compilers:
+        report["compilers"].append(compiler_entry(compiler))
+        for unit in compiler["units"]:
+            figures = unit_entry(unit, compiler["family"], candidates)
+            report["units"].append(figures)
+            unit_figures[(compiler["family"], unit["source"])] = (figures, unit)
+    report["techniques"] = group_entries(techniques, compilers, unit_figures, arguments.runs, candidates)
+    report["shared"] = group_entries(shared, compilers, unit_figures, arguments.runs, candidates)
+    add_times_baseline(report["techniques"] + report["shared"], manifest["baseline"])
     if candidates is not None:
         # On the link line but not among what the program loads: the linker (--as-needed, Debian's
         # default) found nothing that needs it.
         loaded = set(loaded_libraries(compilers[0]["build_dir"]))
         report["libraries_linked_but_not_loaded"] = sorted({candidates[path] for path in linked if path not in loaded})
 
-    rounded = round_floats(report)
-    os.makedirs(os.path.dirname(os.path.abspath(arguments.json)), exist_ok=True)
-    with open(arguments.json, "w", encoding="utf-8") as file:
-        json.dump(rounded, file, indent=1)
-        file.write("\n")
-    print(f"wrote {arguments.json} after {elapsed:.0f} s of compiles; "
-          f"load average {load_before[0]:.2f} before, {load_after[0]:.2f} after")
+    write_report(report, arguments.json)
+    print(f"wrote {arguments.json} after {fixed(timing['seconds'])} s of compiles; "
+          f"load average {fixed(timing['before'][0], 2)} before, {fixed(timing['after'][0], 2)} after")
 
 
 def round_floats(value):

@@ -1,15 +1,18 @@
 """The report of scripts/compare-parser.sh: a user's parser beside the reference, from the JSON of
-price_row_agreement (the built-in inputs, the tape, a prices file, the fuzzer's input that stopped
-it) and the script's summary of the field fuzzer's run; then, from the JSON of the measuring
-programs, where the row stands beside the field.
+price_row_agreement (the built-in inputs, the notation texts, the tape, a prices file), the field
+fuzzer's summary of the user's row (its outcomes by notation class and kind), a crash if the row
+crashed, the stages that ran and those skipped; then, from the JSON of the measuring programs,
+where the row stands beside the field.
 
-    python3 parser_report.py AGREEMENT.json FUZZ.json REPORT.md [MEASURE=FILE...]   # exit 0 agrees, 1 differs
-    python3 parser_report.py --failure STAGE MESSAGE_FILE REPORT.md   # exit 2
+    python3 -m tools.render.parser_report RUN_FOLDER REPORT.md   # exit 0 agrees, 1 differs, races or crashes, 2 not built
 
-MEASURE is one of timings (price_companion_benchmark --benchmark_out), counts
-(count_instructions.py), exactness (tools/compare/exactness_border.py), threads (the benchmark's
---threads run), tsan (the script's summary of the ThreadSanitizer run) and build_cost
-(tools/compare/build_cost.py). A file holding {"skipped": WHY} stands for a measurement not made.
+RUN_FOLDER holds what the stages left: stages.json (a JSON object a line: {"stage", "status":
+done, skipped or failed, "why"}), agreement.json, fuzz.json, crash.json ({"stage", "text",
+"frame", "summary"}), and the measurements timings (price_companion_benchmark --benchmark_out),
+counts (count_instructions.py), exactness (tools/compare/exactness_border.py), threads (the
+benchmark's --threads run), tsan (the script's summary of the ThreadSanitizer run) and build_cost
+(tools/compare/build_cost.py), each .json. A file holding {"skipped": WHY} stands for a
+measurement not made; a file that is missing, for a stage that did not run.
 """
 
 import json
@@ -58,47 +61,184 @@ def texts_table(entries, distinct, row, reference):
     return lines
 
 
-def verdict(agreement, fuzz):
-    """0 when the parser agrees everywhere, 1 when it differs on a text."""
-    return 1 if agreement["differences_distinct"] or fuzz.get("stopped_on_row") else 0
+def differs(agreement, fuzz):
+    return bool((agreement or {}).get("differences_distinct")) or bool((fuzz or {}).get("differences")) or \
+        bool((fuzz or {}).get("stopped_on_row"))
+
+
+def races(tsan):
+    return bool(tsan) and "skipped" not in tsan and tsan.get("ran", True) and tsan.get("status", 0) != 0
+
+
+def verdict(agreement, fuzz, crash=None, tsan=None):
+    """0 when the parser agrees everywhere, 1 when it differs on a text, races or crashes, 2 when it
+    was not compared."""
+    if crash or differs(agreement, fuzz) or races(tsan):
+        return 1
+    return 0 if agreement is not None else 2
+
+
+def verdict_words(agreement, fuzz, crash, tsan):
+    words = [w for w, on in (("differs", differs(agreement, fuzz)), ("crashes", bool(crash)),
+                             ("races", races(tsan))) if on]
+    return " and ".join(words) if words else "agrees"
 
 
 def fuzz_lines(agreement, fuzz):
-    runs = "%d inputs" % fuzz["runs"] if fuzz.get("runs") is not None else "inputs uncounted"
-    line = "The field fuzzer ran %d s (%s), every row held to %s." % (fuzz["seconds"], runs,
-                                                                     agreement["reference"])
-    if fuzz.get("stopped_on_row"):
-        line += " It stopped on the first input where %s differs, which is among the differences above" \
-                " (source `fuzzer`, unless another source holds it too)." % agreement["row"]
-    elif fuzz.get("stopped"):
-        line += " It stopped on an input where another row differs, not %s: %s" % (agreement["row"],
-                                                                                    fuzz["stopped"])
+    """The fuzzer's run as it went: the seconds it really ran, of those planned, and its outcomes."""
+    if fuzz is None:
+        return ["The field fuzzer did not run."]
+    if "skipped" in fuzz:
+        return ["The field fuzzer did not run: %s." % fuzz["skipped"]]
+    runs = "%d inputs" % fuzz["inputs"] if fuzz.get("inputs") is not None else "inputs uncounted"
+    ran = fuzz.get("seconds")
+    planned = fuzz.get("planned_seconds")
+    if ran is None:
+        line = "The field fuzzer was to run %s s, and left no summary." % planned
+    elif planned is not None and ran + 1 < planned:
+        line = "The field fuzzer ran %.3g s of the %d s planned (%s): %s." % (
+            ran, planned, runs, fuzz.get("stopped") or "it stopped early")
     else:
-        line += " It found no difference."
+        line = "The field fuzzer ran %.3g s (%s)" % (ran, runs) + \
+            (", every row held to %s." % agreement["reference"] if agreement else ".")
+    if fuzz.get("differences"):
+        line += " %s differed from the reference on %d of them; they are counted by class below." % (
+            fuzz.get("row", "the row"), fuzz["differences"])
+    elif ran is not None:
+        line += " It found no difference in the row."
+    if fuzz.get("stopped") and (planned is None or ran is None or ran + 1 >= planned):
+        line += " It stopped: %s." % fuzz["stopped"]
     return [line]
 
 
-def report(agreement, fuzz, measures=None):
+def class_names(agreement, fuzz):
+    known = [c["name"] for c in (agreement or {}).get("notation_classes", [])]
+    for source in (agreement or {}, fuzz or {}):
+        known += [name for name in source.get("classes", {}) if name not in known]
+    return known
+
+
+def counted(cells, kinds):
+    return sum(cells.get(k, {}).get("count", 0) for k in kinds)
+
+
+DIFFERENCE_KINDS = ("refused", "misread_by_one_unit", "misread_by_more", "read_where_refused", "threw")
+KIND_WORDS = {"refused": "refused", "misread_by_one_unit": "misread by one unit",
+              "misread_by_more": "misread by more", "read_where_refused": "read where the reference refuses",
+              "threw": "threw", "outside_claim": "outside the claim"}
+
+
+def class_lines(agreement, fuzz):
+    """Per notation class: texts read alike, outside the claim and differing, from the agreement's
+    texts and the fuzzer's inputs, then a few examples of each kind of difference."""
+    names = class_names(agreement, fuzz)
+    if not names:
+        return []
+    info = {c["name"]: c for c in (agreement or {}).get("notation_classes", [])}
+    claim = set(((agreement or {}).get("notations") or (fuzz or {}).get("claim") or "").split(","))
+    sources = [(label, s.get("classes", {})) for label, s in (("texts", agreement), ("fuzzer", fuzz))
+               if s and "classes" in s]
+    lines = ["", "## Per notation class", "",
+             "Every text counted in each class its form shows (a text of several classes in each; "
+             "docs/notations.md shows them). The claim: %s." % ", ".join(n for n in names if n in claim), ""]
+    header = "| class | example | claimed |"
+    rule = "|---|---|---|"
+    for label, _ in sources:
+        header += " %s: alike | outside the claim | differing |" % label
+        rule += "---:|---:|---:|"
+    lines += [header, rule]
+    examples = []
+    for name in names:
+        odd = " (odd reading)" if info.get(name, {}).get("odd") else ""
+        cells = "| %s%s | %s | %s |" % (name, odd, code(info[name]["example"]) if name in info else "",
+                                         "yes" if name in claim else "no")
+        for label, classes in sources:
+            c = classes.get(name, {})
+            cells += " %d | %d | %d |" % (counted(c, ("alike", "documented")), counted(c, ("outside_claim",)),
+                                          counted(c, DIFFERENCE_KINDS))
+            for kind in DIFFERENCE_KINDS + ("outside_claim",):
+                for e in c.get(kind, {}).get("examples", []):
+                    examples.append((name, kind, label, e))
+        lines.append(cells)
+    odd = [n for n in names if info.get(n, {}).get("odd")]
+    if odd:
+        lines += ["", "The odd readings are the reference's own, which a careful parser need not copy: %s. "
+                  "Leave one out of the claim with --notations=plain,-NAME." % "; ".join(
+                      "%s (%s)" % (n, info[n]["what"]) for n in odd)]
+    if examples:
+        lines += ["", "A few examples of each kind of difference, and of texts outside the claim, per class:", "",
+                  "| class | kind | found by | text | bytes | %s | %s |" % (
+                      (agreement or fuzz or {}).get("row", "row"), (agreement or {}).get("reference", "reference")),
+                  "|---|---|---|---|---:|---|---|"]
+        lines += ["| %s | %s | %s | %s | %d | %s | %s |" % (name, KIND_WORDS.get(kind, kind), label, code(e["text"]),
+                                                           e["bytes"], answer_text(e["row"]),
+                                                           answer_text(e["reference"]))
+                  for name, kind, label, e in examples]
+    return lines
+
+
+def crash_lines(crash):
+    if not crash:
+        return []
+    lines = ["", "## Crash", "", "The row crashed (%s) on the text %s (%s bytes, escaped)." % (
+        crash.get("stage", "a run"), code(crash.get("text", "?")), crash.get("bytes", "?"))]
+    if crash.get("frame"):
+        lines += ["", "The sanitizer's first frame in your file: %s" % code(crash["frame"])]
+    if crash.get("summary"):
+        lines += ["", "```", crash["summary"].rstrip("\n"), "```"]
+    return lines
+
+
+def stage_lines(stages):
+    if not stages:
+        return []
+    lines = ["", "## Stages", "", "| stage | status | why |", "|---|---|---|"]
+    lines += ["| %s | %s | %s |" % (s["stage"], s["status"], s.get("why", "").replace("|", "\\|").replace("\n", " "))
+              for s in stages]
+    return lines
+
+
+def report(agreement, fuzz, measures=None, crash=None, stages=None):
     """The report's Markdown: the verdict, then every difference, the texts outside the claim, the
-    documented differences and the counts per source, then the measurements."""
+    documented differences, the counts per source and per notation class, then the measurements
+    and the stages."""
+    measures = measures or {}
+    tsan = measures.get("tsan")
+    words = verdict_words(agreement, fuzz, crash, tsan)
+    if agreement is None:
+        row = (fuzz or {}).get("row") or (crash or {}).get("row") or "the parser"
+        lines = ["# %s beside the field" % row, "",
+                 "**Verdict: %s.** The agreement run did not finish; the stages below say why." % (
+                     words if words != "agrees" else "not compared"), ""]
+        lines += fuzz_lines(None, fuzz) + crash_lines(crash) + class_lines(None, fuzz)
+        lines += measures_lines(row, measures) + stage_lines(stages)
+        return "\n".join(lines) + "\n"
     row, reference = agreement["row"], agreement["reference"]
     texts = sum(s["texts"] for s in agreement["sources"])
     differing = agreement["differences_distinct"]
     outside = agreement["outside_claim_distinct"]
-    claim = "the plain notations" if agreement["notations"] == "plain" else "every notation the reference reads"
-    if verdict(agreement, fuzz) == 0:
+    notations = agreement["notations"]
+    claim = {"plain": "the plain notations", "all": "every notation the reference reads"}.get(
+        agreement.get("claimed_as", notations), "the notation classes " + notations.replace(",", ", "))
+    if words == "agrees":
         head = "**Verdict: agrees.** %s reads %d texts as %s does" % (row, texts, reference)
         if agreement["documented_distinct"]:
             head += ", but for %d texts of documented differences" % agreement["documented_distinct"]
+    elif differs(agreement, fuzz):
+        head = "**Verdict: %s.** %s differs from %s on %d distinct texts of %d" % (words, row, reference, differing,
+                                                                                texts)
+        if (fuzz or {}).get("differences"):
+            head += " and on %d of the fuzzer's inputs" % fuzz["differences"]
     else:
-        head = "**Verdict: differs.** %s differs from %s on %d distinct texts of %d" % (row, reference, differing,
-                                                                                      texts)
-    if agreement["notations"] == "plain":
+        head = "**Verdict: %s.** %s reads the %d texts it finished as %s does, but %s" % (
+            words, row, texts, reference, "it crashed (below)" if crash else "ThreadSanitizer reports a race (below)")
+    if agreement.get("claimed_as", notations) != "all":
         head += "; it claims %s, and %d texts outside them are listed apart." % (claim, outside)
     else:
         head += "; it claims %s." % claim
     lines = ["# %s beside the field" % row, "", head, ""]
     lines += fuzz_lines(agreement, fuzz)
+    lines += crash_lines(crash)
     lines += ["", "## Differences", ""]
     if differing:
         lines += ["Texts that %s reads to another price than %s, or reads where it refuses, or refuses where "
@@ -125,7 +265,9 @@ def report(agreement, fuzz, measures=None):
               "|---|---:|---:|---:|---:|---:|"]
     lines += ["| %s | %d | %d | %d | %d | %d |" % (s["name"], s["texts"], s["agreeing"], s["documented"],
                                                   s["outside_claim"], s["differing"]) for s in agreement["sources"]]
-    lines += measures_lines(row, measures or {})
+    lines += class_lines(agreement, fuzz)
+    lines += measures_lines(row, measures)
+    lines += stage_lines(stages)
     return "\n".join(lines) + "\n"
 
 
@@ -137,6 +279,7 @@ FIELD = tuple(companion_rows.field())
 def in_order(row, names):
     """The user's row first, then the field's rows in FIELD's order, then any other."""
     return [row] + [n for n in FIELD if n in names and n != row] + sorted(set(names) - set(FIELD) - {row})
+
 
 
 def grid(row, cells, formatter):
@@ -157,8 +300,13 @@ def grid(row, cells, formatter):
 def timings_lines(row, run):
     cells = {}
     repetitions = set()
+    errors = {}
     for entry in run["benchmarks"]:
         if entry.get("error_occurred"):
+            # A row the benchmark's check refuses on an input: said once, not timed.
+            technique, _, input_name = entry.get("run_name", entry.get("name", "")).partition("/")
+            input_name = input_name.split("/")[0]
+            errors.setdefault((technique, input_name), entry.get("error_message", "error"))
             continue
         if entry.get("run_type") == "iteration":
             repetitions.add(entry.get("repetitions"))
@@ -167,7 +315,15 @@ def timings_lines(row, run):
             cells[(technique, input_name)] = entry["cpu_time"] * TO_NS[entry["time_unit"]]
     return ["Median CPU ns per parse over %s repetitions (price_companion_benchmark, this build, this machine "
             "as it was): lower is faster." % "/".join(str(r) for r in sorted(r for r in repetitions if r)), ""] + \
-        grid(row, cells, three_or_grouped)
+        grid(row, cells, three_or_grouped) + not_timed_lines(errors)
+
+
+def not_timed_lines(errors):
+    if not errors:
+        return []
+    return ["", "Not timed (–), the benchmark's check refusing the row on the input:"] + [""] + [
+        "- %s on %s: %s" % (technique, input_name, message.strip().splitlines()[0] if message.strip() else "error")
+        for (technique, input_name), message in sorted(errors.items())]
 
 
 def counts_lines(row, counts):
@@ -204,10 +360,15 @@ def threads_lines(row, run, tsan):
              "|---|" + "---:|" * len(counts)]
     for technique in in_order(row, table):
         name = "**%s**" % technique if technique == row else technique
+        rates = table.get(technique, {})
+        cpus = cpu.get(technique, {})
         lines.append("| %s | %s |" % (name, " | ".join(
-            "%s/s (%s ns)" % (short_rate(table[technique][n]), significant(cpu[technique][n], 3))
-            if n in table[technique] else "–"
-            for n in counts)))
+            ("%s/s (%s ns)" % (short_rate(rates[n]), significant(cpus[n], 3)) if n in cpus
+             else "%s/s" % short_rate(rates[n]))
+            if n in rates else "–" for n in counts)))
+    if row not in table:
+        lines += ["", "%s has no threaded row: the threaded run leaves out a row that refuses or misreads a text of "
+                  "the tape (see the differences above)." % row]
     if tsan is not None:
         lines += [""] + tsan_lines(row, tsan)
     return lines
@@ -216,12 +377,16 @@ def threads_lines(row, run, tsan):
 def tsan_lines(row, tsan):
     if "skipped" in tsan:
         return ["ThreadSanitizer: not run, %s." % tsan["skipped"]]
+    if not tsan.get("ran", True):
+        return ["ThreadSanitizer: %s was not run by it, as the threaded run leaves out a row that refuses or "
+                "misreads a text of the tape; no verdict on races." % row]
     if tsan["status"] == 0:
         return ["ThreadSanitizer: the threaded rows of %s ran on %d texts of the tape with no report." % (
             row, tsan["texts"])]
     return ["ThreadSanitizer: the threaded rows of %s on %d texts of the tape ended with status %d; its first "
             "report:" % (row, tsan["texts"], tsan["status"]), "", "```", tsan.get("first_report", "").rstrip("\n"),
-            "```"]
+            "```", "", "%s is not safe to call from several threads at once: the verdict says so (or pass "
+            "--not-reentrant)." % row]
 
 
 def build_cost_lines(row, cost):
@@ -268,27 +433,47 @@ def failure_report(stage, message):
         stage, message.rstrip("\n"))
 
 
+def load(folder, name):
+    path = os.path.join(folder, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path, encoding="utf-8", errors="replace") as file:
+        return json.load(file)
+
+
+def read_stages(folder):
+    path = os.path.join(folder, "stages.json")
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8", errors="replace") as file:
+        return [json.loads(line) for line in file if line.strip()]
+
+
+def folder_report(folder):
+    """The report's text and status from what the run left in `folder`."""
+    stages = read_stages(folder)
+    failed = [s for s in stages if s["status"] == "failed" and s.get("fatal")]
+    if failed:
+        first = failed[0]
+        text = failure_report(first["stage"], first.get("message") or first.get("why", ""))
+        return text + "\n".join(stage_lines(stages)).lstrip("\n").join(["\n", "\n"]), 2
+    agreement = load(folder, "agreement")
+    fuzz = load(folder, "fuzz")
+    crash = load(folder, "crash")
+    measures = {}
+    for key in MEASURES:
+        value = load(folder, key)
+        if value is not None:
+            measures[key] = value
+    return report(agreement, fuzz, measures, crash, stages), verdict(agreement, fuzz, crash, measures.get("tsan"))
+
+
 def main(argv):
-    if len(argv) == 5 and argv[1] == "--failure":
-        with open(argv[3], encoding="utf-8", errors="replace") as file:
-            text = failure_report(argv[2], file.read())
-        status = 2
-    elif len(argv) >= 4 and all(a.partition("=")[0] in MEASURES and "=" in a for a in argv[4:]):
-        with open(argv[1], encoding="utf-8") as file:
-            agreement = json.load(file)
-        with open(argv[2], encoding="utf-8") as file:
-            fuzz = json.load(file)
-        measures = {}
-        for argument in argv[4:]:
-            key, _, path = argument.partition("=")
-            with open(path, encoding="utf-8") as file:
-                measures[key] = json.load(file)
-        text = report(agreement, fuzz, measures)
-        status = verdict(agreement, fuzz)
-    else:
+    if len(argv) != 3 or not os.path.isdir(argv[1]):
         sys.stderr.write(__doc__)
         return 2
-    with open(argv[4] if status == 2 else argv[3], "w", encoding="utf-8") as file:
+    text, status = folder_report(argv[1])
+    with open(argv[2], "w", encoding="utf-8") as file:
         file.write(text)
     return status
 

@@ -1,14 +1,19 @@
 // One row against the reference, parse_spirit_quick_new, on every text at hand, as JSON for the
 // report of scripts/compare-parser.sh:
-//   price_row_agreement [--row=NAME] [--notations=plain|all] [--prices=FILE] [--text=FILE]...
+//   price_row_agreement [--row=NAME] [--notations=CLASS,...] [--prices=FILE] [--text=FILE]...
+//   price_row_agreement --write-seeds=FOLDER
 // NAME defaults to the build's user row (PRICE_EXTRA_PARSER_SOURCE). The texts: the built-in
-// inputs, the tape, the lines of FILE, and each --text FILE whole as one text (a fuzzer's input).
-// A text is agreed on when both read the same price or both none; a documented difference of a
-// correctly rounded or exact reader (fuzz/users_row.hpp) is counted apart, and so, when the row
-// claims the plain notations only, is a text outside them that the reference reads and the row
-// refuses. Any other answer is a difference. Exit status: 0 no difference, 1 differences, 2 the
-// texts or the arguments could not be read.
+// inputs, the notation texts (every class of fuzz/notation_classes.hpp in both signs, negative
+// parts of a unit, the 64-bit borders), the tape, the lines of FILE, and each --text FILE whole
+// as one text (a fuzzer's input). A text is agreed on when both read the same price or both none;
+// a documented difference of a correctly rounded or exact reader (fuzz/users_row.hpp) is counted
+// apart, and so is a text that the reference reads and the row refuses when one of its notation
+// classes lies outside the claim (--notations, "plain" by default). Any other answer is a
+// difference; every text is also tallied by class and outcome. Should the row crash, the text it
+// was reading is written to standard error first. Exit status: 0 no difference, 1 differences, 2
+// the texts or the arguments could not be read.
 
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <exception>
@@ -23,20 +28,68 @@
 #include <vector>
 
 #include "decimal_reading.hpp"
-#include "users_row.hpp"
-#include "techniques/techniques.hpp"
-#include "workloads/benchmark_inputs.hpp"
-#include "workloads/price_file.hpp"
-#include "workloads/price_tape.hpp"
+#include "notation_classes.hpp"
+#include "notation_texts.hpp"
 #include "shared/escaped_bytes.hpp"
 #include "shared/json_writer.hpp"
 #include "shared/program_options.hpp"
+#include "techniques/techniques.hpp"
+#include "users_row.hpp"
 #include "workloads/agreement_check.hpp"
+#include "workloads/benchmark_inputs.hpp"
+#include "workloads/price_file.hpp"
+#include "workloads/price_tape.hpp"
 #include "workloads/text_store.hpp"
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#define PRICE_ROW_AGREEMENT_SIGNALS 1
+#endif
 
 namespace {
 
 constexpr std::size_t listed = 20;
+
+// The text being read, for the crash handler: a row that crashes on it leaves it on standard
+// error, escaped, before the signal takes its course.
+char const* volatile current_first = nullptr;
+std::size_t volatile current_size = 0;
+
+#if defined(PRICE_ROW_AGREEMENT_SIGNALS)
+extern "C" void on_crash(int signal) {
+  static char line[4096];
+  std::size_t at = 0;
+  auto const put = [&](char c) {
+    if (at < sizeof line - 8) {
+      line[at++] = c;
+    }
+  };
+  char const* const head = "price_row_agreement: the row crashed on the text \"";
+  for (char const* p = head; *p != '\0'; ++p) {
+    put(*p);
+  }
+  char const* const first = current_first;
+  std::size_t const size = current_size;
+  for (std::size_t i = 0; first != nullptr && i < size && i < 600; ++i) {
+    auto const c = static_cast<unsigned char>(first[i]);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '"') {
+      put(static_cast<char>(c));
+    } else {
+      char const* const digits = "0123456789abcdef";
+      put('\\');
+      put('x');
+      put(digits[c >> 4]);
+      put(digits[c & 15]);
+    }
+  }
+  put('"');
+  put('\n');
+  ssize_t const written = write(2, line, at);
+  (void)written;
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+#endif
 
 void write_answer(json_writer& json, reading const& r) {
   json.object(json_writer::layout::one_line).key("accepted").boolean(r.result.accepted);
@@ -86,8 +139,10 @@ struct source_tally {
 struct comparison {
   technique const& row;
   technique const& reference;
-  bool plain_only;
+  notation_set claim;
+  std::string claimed_as;
   std::vector<source_tally> sources;
+  notation_tally classes;
   kept_texts differences;
   kept_texts outside;
   kept_texts documented;
@@ -96,17 +151,21 @@ struct comparison {
     source_tally tally{source};
     for (text_range const& range : texts) {
       std::string_view const text = range.text();
+      current_first = text.data();
+      current_size = text.size();
       reading const mine = read_text(row, range);
+      current_first = nullptr;
       reading const expected = read_text(reference, range);
       ++tally.texts;
-      bool const same = !mine.threw && mine.result.accepted == expected.result.accepted &&
-                        (!mine.result.accepted || mine.result.value == expected.result.value);
-      if (same) {
+      outcome_kind const kind =
+          users_row_outcome(claim, text, read_decimal(text), mine.result, expected.result, mine.threw);
+      classes.add(text, classes_of(text), kind, mine.result, expected.result);
+      if (kind == ok_alike) {
         ++tally.agreeing;
-      } else if (!mine.threw && outside_the_claim(plain_only, text, mine.result, expected.result)) {
+      } else if (kind == ok_outside) {
         ++tally.outside_claim;
         outside.add(source, text, mine, expected);
-      } else if (!mine.threw && allowed_for_a_users_row(read_decimal(text), mine.result, expected.result)) {
+      } else if (kind == ok_documented) {
         ++tally.documented;
         documented.add(source, text, mine, expected);
       } else {
@@ -122,7 +181,12 @@ struct comparison {
     json.object()
         .field("row", row.name)
         .field("reference", reference.name)
-        .field("notations", plain_only ? "plain" : "all")
+        .field("notations", claim_names(claim))
+        .field("claimed_as", claimed_as)
+        .key("notation_classes")
+        .raw(notation_classes_json())
+        .key("classes")
+        .raw(classes.json())
         .key("sources")
         .array();
     for (source_tally const& s : sources) {
@@ -163,6 +227,7 @@ int main(int argc, char** argv) {
     std::optional<std::string> const prices = take_prices_option(arguments);
     std::string row_name = extra_row_name() != nullptr ? extra_row_name() : "";
     std::string notations = "plain";
+    notation_set claim = plain_notation_classes;
     std::vector<std::string> text_files;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
       std::string_view const argument = arguments[i];
@@ -170,16 +235,31 @@ int main(int argc, char** argv) {
         row_name = option_value(argument, "--row=");
       } else if (argument.substr(0, 12) == "--notations=") {
         notations = option_value(argument, "--notations=");
+      } else if (argument.substr(0, 14) == "--write-seeds=") {
+        // The notation texts as a fuzzer's seeds, one file each, and nothing else.
+        std::string const folder = option_value(argument, "--write-seeds=");
+        std::size_t n = 0;
+        for (char const* text : notation_texts_both_signs) {
+          std::ofstream out(folder + "/notation-" + std::to_string(n++), std::ios::binary);
+          out << text;
+          if (!out) {
+            std::cerr << argv[0] << ": cannot write in " << folder << "\n";
+            return 2;
+          }
+        }
+        return 0;
       } else if (argument.substr(0, 7) == "--text=") {
         text_files.push_back(option_value(argument, "--text="));
       } else {
         std::cerr << argv[0] << ": unknown argument \"" << argument
-                  << "\"; usage: [--row=NAME] [--notations=plain|all] [--prices=FILE] [--text=FILE]...\n";
+                  << "\"; usage: [--row=NAME] [--notations=CLASS,...] [--prices=FILE] [--text=FILE]...\n";
         return 2;
       }
     }
-    if (notations != "plain" && notations != "all") {
-      std::cerr << argv[0] << ": --notations is plain or all, not \"" << notations << "\"\n";
+    std::string bad;
+    if (!parse_claim(notations, claim, bad)) {
+      std::cerr << argv[0] << ": --notations takes a list of notation classes, plain or all; not \"" << bad
+                << "\" (the classes: " << claim_names(all_notation_classes) << ")\n";
       return 2;
     }
     static price_grammar const grammar;
@@ -191,11 +271,18 @@ int main(int argc, char** argv) {
       }
     }
     if (row == nullptr) {
-      std::cerr << argv[0] << ": no row named \"" << row_name << "\" (this build's user row: "
-                << (extra_row_name() != nullptr ? extra_row_name() : "none") << ")\n";
+      std::cerr << argv[0] << ": no row named \"" << row_name
+                << "\" (this build's user row: " << (extra_row_name() != nullptr ? extra_row_name() : "none")
+                << ")\n";
       return 2;
     }
-    comparison compared{*row, technique_named(techniques, "parse_spirit_quick_new"), notations == "plain", {}, {}, {}, {}};
+    comparison compared{
+        *row, technique_named(techniques, "parse_spirit_quick_new"), claim, notations, {}, {}, {}, {}, {}};
+#if defined(PRICE_ROW_AGREEMENT_SIGNALS)
+    for (int const signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+      std::signal(signal, on_crash);
+    }
+#endif
 
     std::vector<std::string> builtin;
     for (benchmark_input const& input : make_benchmark_inputs()) {
@@ -203,6 +290,12 @@ int main(int argc, char** argv) {
     }
     text_store const builtin_store(builtin);
     compared.check("built-in inputs", builtin_store.ranges());
+    std::vector<std::string> notation_texts;
+    for (char const* text : notation_texts_both_signs) {
+      notation_texts.emplace_back(text);
+    }
+    text_store const notation_store(notation_texts);
+    compared.check("notation texts", notation_store.ranges());
     text_store const tape = make_price_tape();
     compared.check("tape", tape.ranges());
     if (prices) {

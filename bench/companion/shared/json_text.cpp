@@ -78,4 +78,3 @@ std::string json_string(std::string_view text) {
   }
   return json + '"';
 }
-

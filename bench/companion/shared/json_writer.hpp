@@ -29,7 +29,8 @@ class json_writer {
   json_writer& string(std::string_view text);
   json_writer& boolean(bool value);
   // A number as the stream writes it (integers exactly; a double at the stream's precision).
-  template <class Number, class = std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>>>
+  template <class Number,
+            class = std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>>>
   json_writer& number(Number value) {
     before_value();
     out_ << value;
@@ -42,7 +43,8 @@ class json_writer {
   json_writer& field(std::string_view name, std::string_view text) { return key(name).string(text); }
   json_writer& field(std::string_view name, char const* text) { return key(name).string(text); }
   json_writer& field(std::string_view name, std::string const& text) { return key(name).string(text); }
-  template <class Number, class = std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>>>
+  template <class Number,
+            class = std::enable_if_t<std::is_arithmetic_v<Number> && !std::is_same_v<Number, bool>>>
   json_writer& field(std::string_view name, Number value) {
     return key(name).number(value);
   }

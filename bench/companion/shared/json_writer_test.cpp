@@ -12,7 +12,14 @@ TEST(JsonWriterTest, LaysOutLinesOneLineAndWrappedMembers) {
   std::ostringstream out;
   json_writer json(out);
   json.object().field("name", "a \"b\"").field("count", 3).key("rows").array();
-  json.object(layout::one_line).field("x", 1.5).key("ok").boolean(true).key("in").object(layout::one_line).end().end();
+  json.object(layout::one_line)
+      .field("x", 1.5)
+      .key("ok")
+      .boolean(true)
+      .key("in")
+      .object(layout::one_line)
+      .end()
+      .end();
   json.object().field("y", std::string("\n")).end();
   json.end().key("none").array().end().key("lines").array(layout::wrapped, 3);
   for (int i = 1; i <= 7; ++i) {

@@ -1,5 +1,8 @@
 #include "shared/processor_pinning.hpp"
 
+#include <cstddef>
+#include <thread>
+
 #if defined(__linux__)
 #include <pthread.h>
 #include <sched.h>
@@ -104,4 +107,14 @@ saved_affinity::~saved_affinity() {
   if (!processors_.empty()) {
     pin_calling_thread_to(processors_);
   }
+}
+
+unsigned usable_processors(char const** how) {
+  std::size_t const allowed = allowed_processors().size();
+  if (how != nullptr) {
+    *how = allowed != 0 ? "the processors this process may use (its affinity)"
+                        : "std::thread::hardware_concurrency()";
+  }
+  std::size_t const count = allowed != 0 ? allowed : std::thread::hardware_concurrency();
+  return static_cast<unsigned>(count != 0 ? count : 1);
 }

@@ -12,6 +12,10 @@ bool pinning_supported();
 // The processors this process may run on, in order; empty where that cannot be asked.
 std::vector<int> allowed_processors();
 
+// How many processors this process may use: allowed_processors() where that can be asked,
+// std::thread::hardware_concurrency() elsewhere; at least 1. `how` is set to say which.
+unsigned usable_processors(char const** how = nullptr);
+
 // Pins the calling thread to `processor`; false when it could not.
 bool pin_calling_thread(int processor);
 

@@ -86,7 +86,8 @@ std::optional<std::size_t> take_latency_parses(std::vector<char*>& arguments) {
     throw option_error("--latency_parses needs a whole number above 0, not \"" + *text + '"');
   }
   if (*count > latency_parses_limit) {
-    throw option_error("--latency_parses takes at most " + std::to_string(latency_parses_limit) + ", not " + *text);
+    throw option_error("--latency_parses takes at most " + std::to_string(latency_parses_limit) + ", not " +
+                       *text);
   }
   return count;
 }

@@ -48,9 +48,14 @@ struct sample_case {
 };
 
 sample_case const sample_cases[] = {
-    {"--sample=1", 1},        {"--sample=5000000", 5000000}, {"--sample=0", std::nullopt},
-    {"--sample=abc", std::nullopt}, {"--sample=12x", std::nullopt}, {"--sample=-3", std::nullopt},
-    {"--sample=", std::nullopt},    {"--sample", std::nullopt},
+    {"--sample=1", 1},
+    {"--sample=5000000", 5000000},
+    {"--sample=0", std::nullopt},
+    {"--sample=abc", std::nullopt},
+    {"--sample=12x", std::nullopt},
+    {"--sample=-3", std::nullopt},
+    {"--sample=", std::nullopt},
+    {"--sample", std::nullopt},
     {"--sample=99999999999999999999999", std::nullopt},
 };
 
@@ -66,7 +71,8 @@ TEST(PricesOptionTest, TakesASampleCountAboveZero) {
         take_sample_option(arguments);
         ADD_FAILURE() << "no error for " << test.argument;
       } catch (option_error const& error) {
-        EXPECT_NE(std::string(error.what()).find("--sample needs a count of lines above 0"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("--sample needs a count of lines above 0"),
+                  std::string::npos)
             << error.what();
       }
     }

@@ -1,7 +1,6 @@
 #include "workloads/agreement_check.hpp"
 
 #include <boost/core/demangle.hpp>
-
 #include <exception>
 #include <string_view>
 
@@ -33,7 +32,8 @@ std::string agreement_check::first_disagreement(technique const& row) const {
   for (std::size_t i = 0; i != texts_.size(); ++i) {
     answer const& expected = expected_[i];
     if (!expected.accepted) {
-      return std::string(reference_.name) + ", the reference, reads no price from " + quoted(texts_[i].text());
+      return std::string(reference_.name) + ", the reference, reads no price from " +
+             quoted(texts_[i].text());
     }
     reading const got = read_text(row, texts_[i]);
     if (reads_alike(got.result, expected)) {
@@ -49,8 +49,8 @@ std::string agreement_check::first_disagreement(technique const& row) const {
     if (!got.result.accepted) {
       return name + " rejects " + text;
     }
-    return name + " gives " + std::to_string(got.result.value) + " for " + text + ", " + reference_.name + ' ' +
-           std::to_string(expected.value);
+    return name + " gives " + std::to_string(got.result.value) + " for " + text + ", " + reference_.name +
+           ' ' + std::to_string(expected.value);
   }
   return {};
 }

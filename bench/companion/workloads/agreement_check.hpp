@@ -13,7 +13,7 @@
 
 // What one technique makes of one text, a throw counted as no price.
 struct reading {
-  answer result;                               // no price when it threw
+  answer result;  // no price when it threw
   bool threw = false;
   std::type_info const* exception = nullptr;  // what it threw, when a std::exception
   std::string message;                        // and its what()

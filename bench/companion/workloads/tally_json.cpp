@@ -21,9 +21,10 @@ char const* kind_name(finding_kind kind) {
 
 }  // namespace
 
-void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement,
-                          line_numbering const& lines, std::uint64_t texts_in_file) {
+void write_agreement_json(std::ostream& out, std::string const& path,
+                          std::vector<technique> const& techniques, std::size_t reference,
+                          text_agreement const& agreement, line_numbering const& lines,
+                          std::uint64_t texts_in_file) {
   using layout = json_writer::layout;
   json_writer json(out);
   json.object().field("file", path).field("texts", agreement.texts);

@@ -15,6 +15,7 @@
 // text's position from 1) and the lines of the rounded texts, and, when
 // `texts_in_file` exceeds the count checked, how many texts the sample was drawn from;
 // two-space indented, ending in a newline. Text that is not UTF-8 is written as U+FFFD.
-void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement,
-                          line_numbering const& lines = {}, std::uint64_t texts_in_file = 0);
+void write_agreement_json(std::ostream& out, std::string const& path,
+                          std::vector<technique> const& techniques, std::size_t reference,
+                          text_agreement const& agreement, line_numbering const& lines = {},
+                          std::uint64_t texts_in_file = 0);

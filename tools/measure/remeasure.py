@@ -1,0 +1,296 @@
+"""Measures anew what a change has voided (results_provenance says what), and no more.
+
+    python3 -m tools.measure.remeasure [--core=N] [--min-time=S] RESULTS
+        the void rows of one results file of the companion run (run.json, instructions.json,
+        prices_file.json), beside the anchor rows, merged into the committed file
+    python3 -m tools.measure.remeasure --all [--dry-run] [--core=N]
+        every void results file, in order: the threaded runs first, alone, on an otherwise idle
+        machine, then the runs pinned to one core; prints what it will run and about how long first
+
+The timed rows (run.json, threads.json) run beside the anchors (hand_written and the reference,
+parse_spirit_quick_new) in the same run, pinned to CORE (13 unless told); the new figures are
+merged only when every anchor's new median lies within the spread of its committed repetitions,
+since otherwise the machine is not the one the rest of the file was measured on: then it says to
+measure the whole file. Counts do not depend on the load: the void rows are counted again and the
+anchors' counts must come out as committed (to 1%). The tally of the prices file is deterministic
+and takes a second: it is written whole. Each file is then stamped with the record of the build
+that measured it, and the documents' blocks are rewritten.
+"""
+
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+from tools.measure import build_record, results_provenance as provenance
+
+ROOT = provenance.ROOT
+RESULTS = "bench/companion/results/"
+RUN, COUNTS, TALLY = RESULTS + "run.json", RESULTS + "instructions.json", RESULTS + "prices_file.json"
+THREADS = RESULTS + "threads.json"
+BY_ROWS = (THREADS, RUN, COUNTS, TALLY)
+PROGRAMS = build_record.BUILD + "/bench/companion/"
+COUNT_TOLERANCE = 0.01
+
+# The order of the final re-measure, each with about how long it takes on this machine (minutes)
+# and whether it uses every core.
+ORDER = [
+    (THREADS, 6, True),
+    (RESULTS + "boost_regex_block_cache.json", 4, True),
+    (RUN, 15, False), (COUNTS, 0, False), (TALLY, 0, False),  # one script measures the three
+    (RESULTS + "latency.json", 3, False),
+    ("docs/results/exactness.json", 2, False),
+    ("docs/results/toolchains.json", 10, False),
+    (RESULTS + "build_cost.json", 12, False),
+]
+# A void row of the run: about this many seconds a row (its inputs, ten repetitions of 0.2 s).
+SECONDS_A_ROW = 20
+
+
+def row_filter(rows):
+    return "^(%s)/" % "|".join(re.escape(row) for row in sorted(rows))
+
+
+def medians(benchmarks):
+    """{name: median real time} from a run's repetitions."""
+    times = {}
+    for entry in benchmarks:
+        if entry.get("run_type") == "iteration":
+            times.setdefault(entry["name"], []).append(entry["real_time"])
+    result = {}
+    for name, values in times.items():
+        values = sorted(values)
+        middle = len(values) // 2
+        result[name] = values[middle] if len(values) % 2 else (values[middle - 1] + values[middle]) / 2
+    return result
+
+
+def spreads(benchmarks):
+    """{name: (lowest, highest) real time} of a run's repetitions."""
+    spread = {}
+    for entry in benchmarks:
+        if entry.get("run_type") == "iteration":
+            low, high = spread.get(entry["name"], (entry["real_time"], entry["real_time"]))
+            spread[entry["name"]] = (min(low, entry["real_time"]), max(high, entry["real_time"]))
+    return spread
+
+
+def row_of(name):
+    return name.split("/", 1)[0]
+
+
+def anchors_outside(committed, new, anchors=provenance.ANCHORS):
+    """The anchor rows whose new median lies outside their committed spread, as messages; also
+    an anchor the new run lacks."""
+    spread, now = spreads(committed), medians(new)
+    outside = []
+    for name, (low, high) in sorted(spread.items()):
+        if row_of(name) not in anchors:
+            continue
+        if name not in now:
+            outside.append("%s: not in the new run" % name)
+        elif not low <= now[name] <= high:
+            outside.append("%s: %.3g ns, committed %.3g - %.3g ns" % (name, now[name], low, high))
+    return outside
+
+
+def merge_run(committed, new, rows):
+    """`committed` (a run's JSON) with every entry of `rows` replaced by the new run's, in place."""
+    fresh = {}
+    for entry in new["benchmarks"]:
+        fresh.setdefault(row_of(entry["name"]), []).append(entry)
+    merged, done = [], set()
+    for entry in committed["benchmarks"]:
+        row = row_of(entry["name"])
+        if row not in rows:
+            merged.append(entry)
+        elif row not in done:
+            merged += fresh.get(row, [])
+            done.add(row)
+    for row in sorted(set(rows) - done):  # a row new to the file
+        merged += fresh.get(row, [])
+    committed["benchmarks"] = merged
+    committed.setdefault("remeasured", []).append({"rows": sorted(rows), "anchors": provenance.ANCHORS,
+                                                   "date": new["context"].get("date")})
+    return committed
+
+
+def counts_outside(committed, new, anchors=provenance.ANCHORS):
+    before = {(row["technique"], row["input"]): row["instructions"] for row in committed["rows"]}
+    outside = []
+    for row in new["rows"]:
+        key = (row["technique"], row["input"])
+        if row["technique"] in anchors and key in before and \
+                abs(row["instructions"] - before[key]) > COUNT_TOLERANCE * before[key]:
+            outside.append("%s/%s: %.1f instructions, committed %.1f" % (key + (row["instructions"], before[key])))
+    return outside
+
+
+def merge_counts(committed, new, rows):
+    fresh = [row for row in new["rows"] if row["technique"] in rows]
+    kept = [row for row in committed["rows"] if row["technique"] not in rows]
+    order = {row: index for index, row in enumerate(dict.fromkeys(r["technique"] for r in committed["rows"]))}
+    committed["rows"] = sorted(kept + fresh, key=lambda row: order.get(row["technique"], len(order)))
+    return committed
+
+
+def run(command, **keywords):
+    print("+ " + " ".join(command), flush=True)
+    subprocess.run(command, cwd=ROOT, check=True, **keywords)
+
+
+def write_json(path, results):
+    """Writes `results` as the file was written: the indentation of the original kept."""
+    with open(os.path.join(ROOT, path), encoding="utf-8") as file:
+        first = file.read(200)
+    indent = re.match(r"\{\n( *)", first)
+    results = {key: value for key, value in results.items() if key != provenance.RECORD}
+    with open(os.path.join(ROOT, path), "w", encoding="utf-8") as file:
+        json.dump(results, file, indent=len(indent.group(1)) if indent else 2)
+        file.write("\n")
+
+
+def void_of(path):
+    spec = provenance.SPECS[path]
+    build, why_not = provenance.current_build(ROOT, spec)
+    if build is None:
+        sys.exit("remeasure: %s" % why_not)
+    return provenance.voided(ROOT, path, provenance.load(ROOT, path), build)
+
+
+def remeasure_rows(path, core, min_time):
+    """Measures the void rows of `path` anew and merges them; False when the whole file is to be
+    measured instead."""
+    if path not in BY_ROWS:
+        sys.exit("remeasure: %s is measured whole: %s" % (path, provenance.SPECS[path].measured_by))
+    run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark", "price_companion_counts"],
+        stdout=subprocess.DEVNULL)
+    void = void_of(path)
+    if void.whole:
+        print("remeasure: %s is void whole (%s): measure it anew with %s" % (
+            path, "; ".join(void.whole), provenance.SPECS[path].measured_by))
+        return False
+    if not void.rows:
+        print("remeasure: nothing of %s is void" % path)
+        return True
+    commit = provenance.head_if_clean(ROOT, [path])
+    committed = provenance.load(ROOT, path)
+    rows = set(void.rows)
+    with tempfile.TemporaryDirectory() as scratch:
+        out = os.path.join(scratch, "new.json")
+        if path in (RUN, THREADS):
+            print("remeasure: %d row(s) of %s beside the anchors %s, about %d s" % (
+                len(rows), path, ", ".join(provenance.ANCHORS), SECONDS_A_ROW * (len(rows) + 2)))
+            # The threaded rows as scripts/measure-threads.sh runs them: every core, none pinned.
+            command = ([PROGRAMS + "price_companion_benchmark", "--threads", "--benchmark_min_time=0.5"]
+                       if path == THREADS else ["taskset", "-c", str(core), PROGRAMS + "price_companion_benchmark"])
+            command += ["--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS)),
+                        "--benchmark_out=" + out, "--benchmark_out_format=json"]
+            if min_time:
+                command.append("--benchmark_min_time=" + min_time)
+            run(command, stdout=subprocess.DEVNULL)
+            with open(out, encoding="utf-8") as file:
+                new = json.load(file)
+            outside = anchors_outside(committed["benchmarks"], new["benchmarks"])
+            if outside:
+                print("remeasure: the anchors moved, so the machine is not as it was for the rest of %s:\n  %s\n"
+                      "Measure the whole file anew: %s" % (path, "\n  ".join(outside), provenance.SPECS[path].measured_by))
+                return False
+            write_json(path, merge_run(committed, new, rows))
+        elif path == COUNTS:
+            run([sys.executable, "-m", "tools.measure.count_instructions", PROGRAMS + "price_companion_counts", out,
+                 "--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS))])
+            with open(out, encoding="utf-8") as file:
+                new = json.load(file)
+            outside = counts_outside(committed, new)
+            if outside:
+                print("remeasure: the anchors' counts moved:\n  %s\nCount the whole file anew: %s" % (
+                    "\n  ".join(outside), provenance.SPECS[path].measured_by))
+                return False
+            write_json(path, merge_counts(committed, new, rows))
+        else:
+            run([PROGRAMS + "price_companion_benchmark", "--prices=" + committed["file"], "--tally_out=" + path,
+                 "--benchmark_filter=^$"], stdout=subprocess.DEVNULL)
+    run([sys.executable, "-m", "tools.measure.results_provenance", "stamp", commit, path])
+    if path == RUN:
+        run(["/usr/bin/python3", "-m", "tools.charts.plot_results", RUN, RESULTS + "ns_per_parse.png", COUNTS],
+            stdout=subprocess.DEVNULL)
+    elif path == THREADS:
+        run(["/usr/bin/python3", "-m", "tools.charts.plot_threads", THREADS, RESULTS + "threads.png"], stdout=subprocess.DEVNULL)
+    run([sys.executable, "-m", "tools.documents.write_documents"])
+    return True
+
+
+def plan():
+    """[(results, command, minutes, every core)] for every void results file, in ORDER; one script
+    that measures several files is run once."""
+    builds, steps, seen = {}, [], set()
+    for path, minutes, threaded in ORDER:
+        state, message = provenance.check(ROOT, path, builds)
+        if state != "failed":
+            continue
+        spec = provenance.SPECS[path]
+        results = provenance.load(ROOT, path) if provenance.RECORD in provenance.load(ROOT, path) else None
+        build = builds.get(tuple(spec.targets), (None, None))[0]
+        void = provenance.voided(ROOT, path, results, build) if results and build else None
+        if spec.mend and void is not None and not void.whole and path in BY_ROWS:
+            command = "python3 -m tools.measure.remeasure " + path
+            minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60) if path in (RUN, THREADS) else 1
+        else:
+            command = spec.measured_by
+        if command in seen:
+            continue
+        seen.add(command)
+        steps.append((path, command, minutes, threaded))
+    # The companion's script measures its three files whole: no row of them is measured apart first.
+    if any(command == provenance.SPECS[RUN].measured_by for _, command, _, _ in steps):
+        steps = [step for step in steps if not step[1].startswith("python3 -m tools.measure.remeasure")]
+    return steps
+
+
+def main(arguments):
+    core, min_time, dry_run, everything, paths = "13", None, False, False, []
+    for argument in arguments:
+        if argument.startswith("--core="):
+            core = argument.split("=", 1)[1]
+        elif argument.startswith("--min-time="):
+            min_time = argument.split("=", 1)[1]
+        elif argument == "--dry-run":
+            dry_run = True
+        elif argument == "--all":
+            everything = True
+        elif not argument.startswith("--"):
+            paths.append(os.path.relpath(os.path.abspath(argument), ROOT).replace(os.sep, "/"))
+        else:
+            sys.exit(__doc__)
+    if everything == bool(paths):
+        sys.exit(__doc__)
+    if paths:
+        return 0 if all(remeasure_rows(path, core, min_time) for path in paths) else 1
+    steps = plan()
+    if not steps:
+        print("nothing is void: every results file is as its code")
+        return 0
+    print("void, to be measured anew in this order (about %d minutes):" % sum(step[2] for step in steps))
+    for path, command, minutes, threaded in steps:
+        print("  %-58s ~%3d min  %s%s" % (command, minutes, path,
+                                           "  (every core: an otherwise idle machine)" if threaded else ""))
+    if dry_run:
+        return 0
+    for path, command, minutes, threaded in steps:
+        words = command.split()
+        if words[:3] == ["python3", "-m", "tools.measure.remeasure"]:
+            if not remeasure_rows(words[3], core, min_time):
+                words = provenance.SPECS[words[1]].measured_by.split()
+            else:
+                continue
+        if words[0] == "scripts/measure-companion.sh" or words[0] == "scripts/measure-latency.sh":
+            words = words[:1] + [core]
+        run(words)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
