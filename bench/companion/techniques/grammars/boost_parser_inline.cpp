@@ -80,7 +80,8 @@ bool parse_boost_parser_per_call(char const* first, char const* last, price& res
     auto const& attribute = bp::_attr(context);
     price part = 0;
     bp::_pass(context) = checked_multiply(bp::get(attribute, 0_c), price_scale, part) &&
-                         checked_divide(part, bp::get(attribute, 1_c), part) && checked_add(value, part, value);
+                         checked_divide(part, bp::get(attribute, 1_c), part) &&
+                         checked_add(value, part, value);
   };
   auto const decimal = [&value](auto& context) {
     bp::_pass(context) = try_round_to_price(bp::_attr(context), value);
