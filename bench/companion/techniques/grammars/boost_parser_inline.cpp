@@ -6,10 +6,11 @@
 #include "techniques/grammars/boost_parser.hpp"
 #include "techniques/grammars/boost_parser_numbers.hpp"
 
-// The inline Qi expression in Boost.Parser as its own documentation has it: one expression of
+// The inline Qi expression in Boost.Parser as the library is meant to be used: one expression of
 // namespace scope, built once, whose actions capture nothing and write the parse's state, handed
 // in through with_globals. Actions that capture a local make the expression a new object at
-// every call, which Boost.Parser then builds and copies through its layers: three times the cost.
+// every call, which Boost.Parser then builds and copies through its layers (the ablation,
+// bench/companion/ablation, measures what that costs).
 namespace {
 
 namespace bp = boost::parser;
