@@ -91,6 +91,122 @@ std::vector<difference_case> const cases = {
     {"-" + zeros(300) + "1." + zeros(40), arithmetic::x3, price_of(largest), nullptr},
 };
 
+// Every constant of the rules from both sides: for each, a text just inside the bound and one
+// just outside, with a row's answer that only that bound decides and the reference's answer, so
+// that moving the constant one step (a digit count or step count by one, a power of two by one)
+// excuses the case it must not or reports the one it must excuse. A reference answer that is not
+// Qi's own is marked: it asks what the rule would say of a reference that answered so.
+struct bound_case {
+  char const* constant;
+  std::string text;
+  arithmetic row_kind;
+  answer row;
+  answer reference;
+  bool qis_own;  // the reference answer is what parse_spirit_quick_new gives
+  char const* rule;
+};
+
+constexpr char const* beyond = "beyond a double's precision";
+constexpr char const* exact_half = "the hand-written parser's exact half";
+
+std::vector<bound_case> const bound_cases = {
+    // Qi's accumulator is exact in a double below 2^53 once its factors of two are out: 2^53 - 1
+    // rounds once (the rows agree exactly), 2^53 + 1 does not (16 steps: 256 units at 1.4e17).
+    {"53 bits of Qi's accumulator", "900719925474.0991", arithmetic::correctly_rounded,
+     price_of(144115188075855856 + 200), price_of(144115188075855856), true, nullptr},
+    {"53 bits of Qi's accumulator", "900719925474.0993", arithmetic::correctly_rounded,
+     price_of(144115188075855872 + 200), price_of(144115188075855872), true, beyond},
+    // Qi scales once by 10^-22 and no further: 200.4999999999999672 and 20.49999999999999672 units,
+    // 3.3e-14 and 3.3e-15 from a half, with accumulators exact in a double.
+    {"Qi's scale down to 10^-22", "0.0012531249999999997952", arithmetic::correctly_rounded, price_of(201),
+     price_of(200), true, nullptr},
+    {"Qi's scale down to 10^-22", "0.00012812499999999997952", arithmetic::correctly_rounded, price_of(21),
+     price_of(20), true, beyond},
+    // X3's accumulator is exact up to 15 digits, trailing zeros included: 4.7e15 units, 5 units
+    // apart, within X3's 4 + 8 + 2 x 16 steps but not within Qi's 4.
+    {"X3's 15 digits", "29425000000.0000", arithmetic::x3, price_of(4708000000000000 + 5), price_of(4708000000000000),
+     true, nullptr},
+    {"X3's 15 digits", "29425000000.00000", arithmetic::x3, price_of(4708000000000000 + 5),
+     price_of(4708000000000000), true, beyond},
+    // X3's own steps, 8 and 2 a digit: 44 steps at 4.708e15 units are an error of 22.9985 units,
+    // 46 halves of a whole price; 43 steps would hold 44, 45 steps 48.
+    {"X3's 8 + 2 steps a digit", "29425000000.00000", arithmetic::x3, price_of(4708000000000000 + 46),
+     price_of(4708000000000000), true, beyond},
+    {"X3's 8 + 2 steps a digit", "29425000000.00000", arithmetic::x3, price_of(4708000000000000 + 47),
+     price_of(4708000000000000), true, nullptr},
+    // The hand-written parser parts from a double from 2^52 units on (4503599627370496).
+    {"2^52 units for the hand-written parser", "28147497671.06", arithmetic::exact, price_of(4503599627369600 + 1),
+     price_of(4503599627369600), true, nullptr},
+    {"2^52 units for the hand-written parser", "28147497671.07", arithmetic::exact, price_of(4503599627371200 + 1),
+     price_of(4503599627371200), true, beyond},
+    // Qi's 4 steps when it rounds once, 2^-53 each: 6.4e15 units, an error of 2.842, 6 halves of a
+    // whole price; 3 steps would hold 4, 5 steps 8.
+    {"Qi's 4 steps, 2^-53 each", "40000000000.0", arithmetic::exact, price_of(6400000000000000 + 6),
+     price_of(6400000000000000), true, beyond},
+    {"Qi's 4 steps, 2^-53 each", "40000000000.0", arithmetic::exact, price_of(6400000000000000 + 7),
+     price_of(6400000000000000), true, nullptr},
+    // Qi's 16 steps when it drops a digit: 6.192e15 units, an error of 10.9992, 22 halves; 15 steps
+    // would hold 20, 17 steps 24.
+    {"Qi's 16 steps", "38700000000.0000000000000000000001", arithmetic::correctly_rounded,
+     price_of(6192000000000000 + 22), price_of(6192000000000000), true, beyond},
+    {"Qi's 16 steps", "38700000000.0000000000000000000001", arithmetic::correctly_rounded,
+     price_of(6192000000000000 + 23), price_of(6192000000000000), true, nullptr},
+    // The hair of 2^-56 on the error: 1.5 units and 5.339e-15 or 5.346e-15, where 16 steps at 2
+    // units are 384 x 2^-56 = 5.3291e-15 and the hair makes it 5.3429e-15.
+    {"the hair of 2^-56", "0.000009375000000000033371875", arithmetic::correctly_rounded, price_of(1), price_of(2),
+     true, beyond},
+    {"the hair of 2^-56", "0.000009375000000000033415625", arithmetic::correctly_rounded, price_of(1), price_of(2),
+     true, nullptr},
+    // The end of the range: Qi refuses, a row accepts within 16 steps (16384 units) of 2^63.
+    {"the end of the range, 2^63", "57646075230342.34880000000000000000001", arithmetic::correctly_rounded,
+     price_of(9223372036854775807 - 16383), no_price, true, "across the end of the range"},
+    {"the end of the range, 2^63", "57646075230342.34880000000000000000001", arithmetic::correctly_rounded,
+     price_of(9223372036854775807 - 17407), no_price, true, nullptr},
+    // The exact half is one unit from the reference, never two.
+    {"one unit of the exact half", "0.000009375", arithmetic::exact, price_of(2), price_of(1), true, exact_half},
+    {"one unit of the exact half", "0.000009375", arithmetic::exact, price_of(2), price_of(0), false, nullptr},
+    // ... and within Qi's 4 steps of the half when Qi rounds once: 1.28e-15 and 1.536e-15 from the
+    // half against an error of 1.3461e-15 (3 steps: 1.013e-15, 5 steps: 1.679e-15).
+    {"the exact half within 4 steps", "0.0000093750000000000080", arithmetic::exact, price_of(2), price_of(1), false,
+     exact_half},
+    {"the exact half within 4 steps", "0.0000093750000000000096", arithmetic::exact, price_of(2), price_of(1), false,
+     nullptr},
+    // Qi's reach: it reads a scale of 10^-614 (as 0) and refuses 10^-615; it reads a zero scaled
+    // by 10^308 and refuses 10^309.
+    {"Qi's reach down to 10^-614", ".1e-613", arithmetic::correctly_rounded, price_of(0), no_price, false, nullptr},
+    {"Qi's reach down to 10^-614", ".1e-614", arithmetic::correctly_rounded, price_of(0), no_price, true,
+     "a scale out of Qi's reach"},
+    {"a zero's reach up to 10^308", ".0e309", arithmetic::exact, price_of(0), no_price, false, nullptr},
+    {"a zero's reach up to 10^308", ".0e310", arithmetic::exact, price_of(0), no_price, true,
+     "a scale out of Qi's reach"},
+    // X3's accumulator: 309 digits from the first non-zero one are its limit, and at 309 the value
+    // of their first 17, 1.7976931348623157 less the drift (2 x 309 x 2^-53 + 2^-52), decides:
+    // 1.7976931348621920 is the smallest such reading that passes it, 1.7976931348621919 the largest that does not.
+    {"X3's 309 digits", "9." + zeros(307), arithmetic::x3, no_price, price_of(1440000), true, nullptr},
+    {"X3's 309 digits", "1." + zeros(309), arithmetic::x3, no_price, price_of(160000), true, "X3's accumulator"},
+    {"X3's drift at 309 digits", "1.7976931348621921" + zeros(292), arithmetic::x3, no_price, price_of(287631), true,
+     "X3's accumulator"},
+    {"X3's drift at 309 digits", "1.79769313486219199" + zeros(291), arithmetic::x3, no_price, price_of(287631), true,
+     nullptr},
+};
+
+TEST(DocumentedDifferences, EveryBoundFromBothSides) {
+  for (bound_case const& c : bound_cases) {
+    std::string const shown = c.text.substr(0, 60) + " (" + std::to_string(c.text.size()) + " characters)";
+    if (c.qis_own) {
+      answer const qi = qi_answer(c.text);
+      EXPECT_EQ(qi.accepted, c.reference.accepted) << c.constant << ": Qi on " << shown;
+      EXPECT_EQ(qi.value, c.reference.value) << c.constant << ": Qi on " << shown;
+    }
+    char const* const rule = documented_difference(read_decimal(c.text), c.row_kind, c.row, c.reference);
+    std::string const expected = c.rule != nullptr ? c.rule : "none";
+    std::string const got = rule != nullptr ? rule : "none";
+    EXPECT_EQ(got, expected) << c.constant << ": " << shown << ", row "
+                             << (c.row.accepted ? std::to_string(c.row.value) : "no price") << ", reference "
+                             << (c.reference.accepted ? std::to_string(c.reference.value) : "no price");
+  }
+}
+
 TEST(DocumentedDifferences, ExcuseTheirOwnTextsOnly) {
   for (difference_case const& c : cases) {
     decimal_reading const reading = read_decimal(c.text);

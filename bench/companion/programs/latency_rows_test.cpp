@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -90,4 +91,44 @@ TEST(TimeEachCall, EveryCallInsideItsOwnInterval) {
     EXPECT_EQ(seen[i], texts[i].first);
     EXPECT_GE(nanoseconds[i], 50000) << "text " << i;
   }
+}
+
+// The latency rows time every text of every pass: a row that records what it is given sees the
+// warm-up over the first texts, then every pass over all of them, each into its own figures.
+TEST(RunLatency, EveryPassTimesEveryText) {
+  std::string const buffer = "1\0002\0003\0004\0005";
+  std::vector<text_range> texts;
+  for (std::size_t i = 0; i != 5; ++i) {
+    texts.push_back({&buffer[2 * i], &buffer[2 * i + 1]});
+  }
+  struct call {
+    std::size_t first;
+    std::size_t last;
+  };
+  std::vector<call> calls;
+  std::vector<std::int64_t*> figures;
+  technique row{};
+  row.name = "recording";
+  text_range const* const start = texts.data();
+  row.time_each = [&calls, &figures, start](text_range const* first, text_range const* last,
+                                            std::int64_t* nanoseconds) {
+    calls.push_back({static_cast<std::size_t>(first - start), static_cast<std::size_t>(last - start)});
+    figures.push_back(nanoseconds);
+    for (; first != last; ++first) {
+      *nanoseconds++ = 7;
+    }
+    return price{0};
+  };
+  latency_run const run = run_latency({row}, texts, "tape", 3, -1);
+  ASSERT_EQ(calls.size(), 4u);  // the warm-up and three passes
+  for (call const& c : calls) {
+    EXPECT_EQ(c.first, 0u);
+    EXPECT_EQ(c.last, texts.size());
+  }
+  for (std::size_t pass = 1; pass != 4; ++pass) {
+    EXPECT_EQ(figures[pass] - figures[1], static_cast<std::ptrdiff_t>((pass - 1) * texts.size())) << "pass " << pass;
+  }
+  ASSERT_EQ(run.rows.size(), 1u);
+  EXPECT_EQ(run.rows[0].samples, 15u);
+  EXPECT_EQ(run.rows[0].at[latency_fraction_count - 1], std::max<std::int64_t>(7 - run.timer_cost, 0));
 }

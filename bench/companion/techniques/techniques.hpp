@@ -32,7 +32,8 @@ using thread_pass = std::function<price(text_range const* first, text_range cons
 
 // Times each text of [first, last) on its own, the nanoseconds of the i-th call written to
 // nanoseconds[i] (each_call_timing.hpp): the parser called directly between two clock reads.
-using each_call_timer = std::function<void(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
+// Returns the price last stored, as a pass does.
+using each_call_timer = std::function<price(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
 
 // One technique of the comparison: its name and `traits` (techniques/rows.json), `parse`, which calls it once on a text outside any
 // measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration

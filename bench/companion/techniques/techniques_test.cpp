@@ -471,3 +471,77 @@ TEST(Techniques, LoopAndThreadPassCallTheParserOfParse) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every loop takes every text once and in turn: on five texts of five prices, a loop that skipped,
+// repeated or reordered one would end on another price. `run` after k iterations ends on text
+// (k - 1) mod 5, for k from 1 to 11; `run_passes`, the thread pass and the latency loop end on
+// the last text of whatever stretch they are given, from any first one; the latency loop writes
+// one figure a text and none past the stretch.
+TEST(Techniques, LoopsTakeEveryTextOnceAndInTurn) {
+  std::vector<std::string> const texts = {"1", "2 1/2", "3.25", "-4", "5"};
+  std::vector<stored_text> stored;
+  stored.reserve(texts.size());
+  for (std::string const& text : texts) {
+    stored.emplace_back(text);
+  }
+  std::vector<text_range> ranges;
+  for (stored_text const& text : stored) {
+    ranges.push_back(text.range());
+  }
+  std::size_t const n = ranges.size();
+  for (technique const& row : rows()) {
+    std::vector<price> prices;
+    for (text_range const& range : ranges) {
+      answer const parsed = row.parse(range);
+      ASSERT_TRUE(parsed.accepted) << row.name << " on " << range.text();
+      ASSERT_TRUE(std::find(prices.begin(), prices.end(), parsed.value) == prices.end()) << row.name;
+      prices.push_back(parsed.value);
+    }
+
+    std::vector<std::vector<text_range>> prefixes;
+    for (std::size_t m = 1; m <= n; ++m) {
+      prefixes.emplace_back(ranges.begin(), ranges.begin() + static_cast<std::ptrdiff_t>(m));
+    }
+    std::vector<price> from_run(2 * n + 1, -1);
+    std::vector<price> from_passes(2 * n, -1);
+    for (std::size_t k = 1; k <= 2 * n + 1; ++k) {
+      benchmark::RegisterBenchmark(row.name, [&row, &ranges, &from_run, k](benchmark::State& state) {
+        from_run[k - 1] = row.run(state, ranges);
+      })->Iterations(static_cast<benchmark::IterationCount>(k));
+    }
+    for (std::size_t m = 1; m <= n; ++m) {
+      for (std::size_t times = 1; times <= 2; ++times) {
+        benchmark::RegisterBenchmark(row.name, [&row, &prefixes, &from_passes, m, times](benchmark::State& state) {
+          from_passes[2 * (m - 1) + times - 1] = row.run_passes(state, prefixes[m - 1]);
+        })->Iterations(static_cast<benchmark::IterationCount>(m * times));
+      }
+    }
+    silent_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::ClearRegisteredBenchmarks();
+
+    for (std::size_t k = 1; k <= 2 * n + 1; ++k) {
+      EXPECT_EQ(from_run[k - 1], prices[(k - 1) % n]) << row.name << "'s loop after " << k << " iterations";
+    }
+    thread_pass pass = row.make_thread_pass();
+    for (std::size_t m = 1; m <= n; ++m) {
+      EXPECT_EQ(from_passes[2 * (m - 1)], prices[m - 1]) << row.name << "'s passes over the first " << m;
+      EXPECT_EQ(from_passes[2 * (m - 1) + 1], prices[m - 1]) << row.name << "'s passes over the first " << m
+                                                             << ", twice";
+      for (std::size_t first = 0; first != m; ++first) {
+        EXPECT_EQ(pass(&ranges[first], &ranges[0] + m), prices[m - 1])
+            << row.name << "'s thread pass over texts " << first << " to " << m - 1;
+        std::vector<std::int64_t> nanoseconds(n + 1, -1);
+        EXPECT_EQ(row.time_each(&ranges[first], &ranges[0] + m, nanoseconds.data()), prices[m - 1])
+            << row.name << "'s latency loop over texts " << first << " to " << m - 1;
+        for (std::size_t i = 0; i != nanoseconds.size(); ++i) {
+          EXPECT_EQ(nanoseconds[i] >= 0, i < m - first) << row.name << "'s latency loop, figure " << i;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
