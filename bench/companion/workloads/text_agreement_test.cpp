@@ -346,3 +346,52 @@ TEST(TallyLinesTest, PrintsTheFirstFindingsOfEachKindCompilerStyle) {
   EXPECT_EQ(shown_text(std::string("1\0\"\\\t\xff", 6)), "\"1\\x00\\\"\\\\\\t\\xff\"");
   EXPECT_EQ(shown_text(std::string(45, '9')), "\"" + std::string(40, '9') + "\" and 5 characters more");
 }
+
+// The console's limits from both sides, at their defaults: a text is shown whole up to 40
+// characters and cut after 40 beyond; a thrown message after 80; three findings of a technique
+// and kind are named and a fourth is counted; three of the rounded texts' lines are listed.
+TEST(TallyLinesTest, LimitsHoldAtTheirBoundFromBothSides) {
+  for (std::size_t const size : {39u, 40u, 41u}) {
+    std::string const text(size, '9');
+    std::string const shown = shown_text(text);
+    EXPECT_EQ(shown, size <= 40 ? "\"" + text + "\"" : "\"" + std::string(40, '9') + "\" and 1 characters more")
+        << size << " characters";
+    tally_finding threw;
+    threw.kind = finding_kind::threw;
+    threw.thrown = std::string(size + 40, 'x');
+    EXPECT_EQ(finding_words(threw), "threw " + shown_text(threw.thrown, 80)) << size + 40 << " characters";
+    EXPECT_EQ(finding_words(threw).find("characters more") != std::string::npos, size + 40 > 80);
+  }
+
+  // The reference reads "0.000001", finer than a unit, as the price 0, and so does the other.
+  auto const tenth_or_digit = [](std::string_view t) { return t == "0.000001" ? answer{true, 0} : digit(t); };
+  std::vector<technique> const techniques = {
+      fake("reference", tenth_or_digit),
+      fake("rejects_7", [tenth_or_digit](std::string_view t) { return t == "7" ? answer{} : tenth_or_digit(t); })};
+  for (std::size_t const sevens : {2u, 3u, 4u}) {
+    std::vector<std::string> texts(sevens, "7");
+    for (std::size_t i = 0; i != sevens; ++i) {
+      texts.push_back("0.000001");  // rounded by every technique
+    }
+    text_store const store(texts);
+    text_agreement const agreement = tally_agreement(techniques, 0, store.ranges());
+    std::ostringstream out;
+    print_findings(out, "day.txt", techniques, agreement, line_numbering());
+    std::string expected;
+    for (std::size_t i = 0; i != std::min<std::size_t>(sevens, 3); ++i) {
+      expected += "day.txt:" + std::to_string(i + 1) + ": rejects_7: refused: \"7\"\n";
+    }
+    if (sevens > 3) {
+      expected += "day.txt: rejects_7: 1 more like these\n";
+    }
+    std::string lines;
+    for (std::size_t i = 0; i != std::min<std::size_t>(sevens, 3); ++i) {
+      lines += (i == 0 ? " " : ", ") + std::to_string(sevens + i + 1);
+    }
+    expected += std::to_string(sevens) +
+                " of the texts the reference reads carry more decimals than a unit of 1/160000 holds and are "
+                "rounded by every technique, at lines" +
+                lines + (sevens > 3 ? ", ...\n" : "\n");
+    EXPECT_EQ(out.str(), expected) << sevens << " of each";
+  }
+}
