@@ -22,10 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include <boost/lexical_cast.hpp>
+
 #include "decimal_reading.hpp"
 #include "documented_differences.hpp"
 #include "notation_classes.hpp"
 #include "price/expression/quick_price_parsers.hpp"
+#include "price/regex/price_actions.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "shared/escaped_bytes.hpp"
 #include "techniques/regex/regex_parsers.hpp"
@@ -51,13 +54,25 @@ answer qi_answer(std::string_view text) {
   return a;
 }
 
-// The regex entry's answer; a throw (a number its conversion refuses, a price out of range) is no
-// price, as the Xpressive rows refuse those texts.
+// The two exceptions the regex entry documents: a number its conversion refuses, a price out of
+// range. Any other is a fault, not a text that is no price.
+bool documented_by_the_regex_entry(std::exception const& e) {
+  return dynamic_cast<boost::bad_lexical_cast const*>(&e) != nullptr ||
+         dynamic_cast<example::xpressive::price_out_of_range const*>(&e) != nullptr;
+}
+
+// The regex entry's answer; a throw it documents is no price, as the Xpressive rows refuse
+// those texts.
 answer regex_entry_answer(std::string_view text) {
   answer a;
   try {
     a.accepted = try_parse_xpressive(std::string(text), a.value);
-  } catch (std::exception const&) {
+  } catch (std::exception const& e) {
+    if (!documented_by_the_regex_entry(e)) {
+      std::fprintf(stderr, "field_fuzzer: try_parse_xpressive threw \"%s\", which it does not document, on \"%s\"\n",
+                   e.what(), hex_escaped(text, "\"\\").c_str());
+      std::abort();
+    }
     a = answer{};
   }
   return a;
@@ -174,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     } catch (std::exception const& e) {
       // Only the regex entry throws, for what it documents; the other rows throw nothing.
       threw = true;
-      if (name != "parse_xpressive" && !is_users_row(name)) {
+      if (!(name == "parse_xpressive" && documented_by_the_regex_entry(e)) && !is_users_row(name)) {
         std::fprintf(stderr, "field_fuzzer: %s threw \"%s\" on \"%s\"\n", row.name, e.what(),
                      hex_escaped(text, "\"\\").c_str());
         std::abort();

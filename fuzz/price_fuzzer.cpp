@@ -2,6 +2,7 @@
 // Besides what the sanitizers catch, a disagreement aborts with a message; fuzz/README.md says
 // what is compared and what is left out.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +76,33 @@ regex_outcome call_regex(char const* entry, Call const& call, std::string const&
     fail((std::string(entry) + " threw something that is not a std::exception").c_str(), text);
   }
   return regex_outcome::returned;
+}
+
+// The exception the regex entry's contract names for a text in the common notation that Qi
+// refuses: bad_lexical_cast for a whole number beyond long long and for a point without a digit
+// (the conversions refuse them), else
+// price_out_of_range (a number that converts to a price beyond 64 bits).
+regex_outcome contract_for_a_refused_common_text(std::string const& text) {
+  std::size_t at = text.find_first_not_of(" \t");
+  if (at != std::string::npos && (text[at] == '+' || text[at] == '-')) {
+    ++at;
+  }
+  std::size_t const digits = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    ++at;
+  }
+  if (text.find_first_of("0123456789") == std::string::npos) {
+    return regex_outcome::bad_lexical_cast;  // a point without a digit: no number to convert
+  }
+  if (at == digits || text.find_first_not_of(" \t", at) != std::string::npos) {
+    return regex_outcome::out_of_range;  // not a whole number alone
+  }
+  std::string const number = text.substr(digits, at - digits);
+  std::string const significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
+  // The sign is the pattern's, not the conversion's: a '-' does not widen the range by one.
+  std::string const limit = "9223372036854775807";
+  bool const beyond = significant.size() > limit.size() || (significant.size() == limit.size() && significant > limit);
+  return beyond ? regex_outcome::bad_lexical_cast : regex_outcome::out_of_range;
 }
 
 // Distinct values that no parser writes on failure, so a result that was touched shows.
@@ -154,6 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
           "a text both techniques read is accepted by one and rejected by the other", text);
     if (quick_ok) {
       check(quick == by_try_regex, "the regex and the Qi parsers give different prices", text);
+    } else {
+      // Which of its two exceptions it throws is part of the contract, not only that it fails.
+      check(try_regex == contract_for_a_refused_common_text(text),
+            "the regex entry throws another exception than its contract names for this text", text);
     }
   }
   return 0;

@@ -77,6 +77,9 @@ NUMBER_WORDS = re.compile(
     r"\b(?:two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|thirteen|fourteen|fifteen|"
     r"sixteen|seventeen|eighteen|nineteen|twenty|thirty|forty|fifty|sixty|seventy|eighty|ninety|"
     r"hundreds?|thousands?|millions?|dozens?|tens|one and a half)\b", re.IGNORECASE)
+# A measured figure with its unit: in those pages it is flagged wherever the prose holds it, in
+# inline code too and whatever ALLOWED says of its digits ("1 ns", "`60 ns`", "cv above 30%").
+MEASURE = re.compile(r"(?<![\w.])\d[\d.,]*\s?(?:ns|µs|us|ms|s|MiB|KiB|GiB|%|×|M|k|instructions|cycles)(?![\w])")
 # (pattern, reason): a comparative word or number word inside a match is no comparison of
 # techniques. Matched against one line of prose, as ALLOWED.
 PHRASES = [
@@ -89,6 +92,7 @@ PHRASES = [
     (r"\bone of the two\b", "the linker's choice between two definitions, no figure"),
     (r"\bfirst (?:three|few)\b", "how many lines the tally names on the console: fixed by the program"),
     (r"\bthe bulk of\b", "a profile's share, no comparison of techniques"),
+    (r"\b4 KiB block\b", "the size of Boost.Regex's block for its backtracking stack, set by its code"),
 ]
 _PHRASES = [re.compile(pattern, re.IGNORECASE) for pattern, _ in PHRASES]
 _ALLOWED = [(entry[0] if len(entry) == 3 else None, re.compile(entry[-2])) for entry in ALLOWED]
@@ -137,8 +141,15 @@ def figures(text, document=None):
 
 def comparisons(text):
     """[(line number, word, line)] for each comparative word or figure in words of the prose that
-    PHRASES does not cover."""
+    PHRASES does not cover, and each measured figure with its unit, inline code included."""
     found = []
+    with_code = text
+    for pattern in (GENERATED, FENCE, COMMENT, LINK_TARGET):
+        with_code = blanked(with_code, pattern)
+    for number, line in enumerate(with_code.split("\n"), 1):
+        covered = [match.span() for pattern in _PHRASES for match in pattern.finditer(line)]
+        found += [(number, match.group(0), line.strip()) for match in MEASURE.finditer(line)
+                  if not any(low <= match.start() and match.end() <= high for low, high in covered)]
     for number, line in enumerate(prose(text).split("\n"), 1):
         covered = [match.span() for pattern in _PHRASES for match in pattern.finditer(line)]
         for pattern in (COMPARATIVE, NUMBER_WORDS):

@@ -55,5 +55,44 @@ class TypedFigures(unittest.TestCase):
             self.assertTrue(entry[-1].strip(), entry)
 
 
+class HandComparisons(unittest.TestCase):
+    """What the guide's pages may not say by hand: each planted sentence is one that passed the
+    claims check before."""
+
+    def test_finds_a_comparison_however_it_is_written(self):
+        cases = [
+            ("a new comparative sentence", "PEGTL is faster than X3 on every input.", ["faster"]),
+            ("turned round in a gap", "Wrong, as the table shows: the hand-written parser is the limit.", ["the limit"]),
+            ("a figure in words", "X3 is three times the speed of Qi.", ["three"]),
+            ("a ratio in words", "PCRE2 runs twice as fast.", ["twice"]),
+            ("a figure in inline code", "PCRE2 takes `60 ns` a parse.", ["60 ns"]),
+            ("a figure the numerals check allows", "a parse of 1 ns", ["1 ns"]),
+            ("a threshold turned into a verdict", "PCRE2 holds up on 8 threads", ["holds up"]),
+            ("a share", "the grammar takes a quarter of the time", ["quarter"]),
+            ("a cv read as a figure", "a cv above 30% on the mix", ["30%"]),
+        ]
+        for case, sentence, words in cases:
+            with self.subTest(case):
+                found = [word for _, word, _ in prose_figures.comparisons(sentence + "\n")]
+                self.assertEqual(sorted(found), sorted(words))
+
+    def test_leaves_generated_blocks_code_and_the_phrases_alone(self):
+        page = textwrap.dedent("""\
+            <!-- generated: verdicts begins -->
+            `pcre2_jit` takes 9.5× the time of `hand_written`, twice as much as more.
+            <!-- generated: verdicts ends -->
+
+            ```
+            fastest 3 times
+            ```
+            The program's four parsers and the six-line report; the first three lines of each kind.
+            """)
+        self.assertEqual(prose_figures.comparisons(page), [])
+
+    def test_every_phrase_has_its_reason(self):
+        for pattern, reason in prose_figures.PHRASES:
+            self.assertTrue(reason.strip(), pattern)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -110,6 +110,20 @@ class SmallRenderers(unittest.TestCase):
             "qi                         2           0           1",
             "2 of the 4 texts are read to the same price by every technique; each is timed on those.",
             "```"]))
+        cases = [
+            ("what reading skipped", {"empty_lines": 1, "byte_order_mark": True},
+             "Skipped: 1 empty line; a UTF-8 byte-order mark at the start."),
+            ("the lines no technique reads", {"unread_lines": [3, 9]}, "No technique reads lines 3, 9."),
+            ("negative mixed numbers", {"negative_mixed": {"lines": [5], "read_otherwise": ["re", "x"]}},
+             "Negative mixed numbers at line 5, the sign belonging to the whole number for the reference; "
+             "read otherwise by re, x."),
+            ("nothing to say", {"unread_lines": [], "empty_lines": 0, "negative_mixed": {"lines": []}}, None),
+        ]
+        for case, more, line in cases:
+            with self.subTest(case):
+                said = prices_file_tally.table(dict(tally, **more)).split("\n")[-2]
+                self.assertEqual(said, line or "2 of the 4 texts are read to the same price by every technique; "
+                                                "each is timed on those.")
 
     def test_call_cost_table(self):
         with tempfile.TemporaryDirectory() as root:

@@ -76,6 +76,16 @@ class DecisionTable(unittest.TestCase):
         self.assertNotEqual(picks(data)["It must be a regular expression"][0], "pcre2_jit")
 
 
+class Words(unittest.TestCase):
+    def test_a_difference_is_worded_by_its_sign(self):
+        cases = [([-11, -3], "3 to 11 fewer instructions"), ([74, 115], "74 to 115 more instructions"),
+                 ([-2, 5], "from 2 fewer to 5 more instructions"), ([0, 0], "as many instructions"),
+                 ([7, 7], "7 more instructions")]
+        for values, words in cases:
+            with self.subTest(values=values):
+                self.assertEqual(verdicts.difference(values, "instructions"), words)
+
+
 class Readings(unittest.TestCase):
     def test_negative_mixed_numbers_named_from_the_tally(self):
         data = committed()
@@ -86,6 +96,8 @@ class Readings(unittest.TestCase):
         self.assertIn("`parse_xpressive` read it as -2.03125", said)
         data.tally["findings"] = []
         self.assertNotIn("negative mixed", verdicts.feed_handler(data))
+        data.tally["negative_mixed"] = {"lines": [3], "read_otherwise": []}
+        self.assertIn("Every row reads the negative mixed numbers", verdicts.feed_handler(data))
 
 
 if __name__ == "__main__":

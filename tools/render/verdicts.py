@@ -40,6 +40,19 @@ def span(values, shown=times):
     return shown(low) if shown(low) == shown(high) else "%s to %s" % (shown(low), shown(high))
 
 
+def difference(values, noun):
+    """"3 to 11 fewer instructions", "74 to 115 more instructions", "from 2 fewer to 5 more
+    instructions" or "as many instructions": the words follow the sign of the figures."""
+    low, high = min(values), max(values)
+    if low >= 0 and high == 0:
+        return "as many %s" % noun
+    if low >= 0:
+        return "%s more %s" % (span([low, high], grouped), noun)
+    if high <= 0:
+        return "%s fewer %s" % (span([-high, -low], grouped), noun)
+    return "from %s fewer to %s more %s" % (grouped(-low), grouped(high), noun)
+
+
 def ranked(candidates, figure):
     """The candidates that have the figure, best (lowest) first."""
     return sorted((row for row in candidates if figure(row) is not None), key=figure)
@@ -147,6 +160,10 @@ def spread_readings(data):
         text = finding.get("text", "")
         if finding["kind"] == "differs" and text.startswith("-") and " " in text.strip() and "/" in text:
             differing.setdefault(text, []).append(finding["technique"])
+    mixed = tally.get("negative_mixed", {})
+    if mixed.get("lines") is not None and not mixed.get("read_otherwise"):
+        return ["Every row reads the negative mixed numbers of the committed tally of `%s` as the reference does."
+                % os.path.basename(tally["file"])] if mixed["lines"] else []
     sentences = []
     for text, techniques in differing.items():
         sentences.append(
@@ -194,14 +211,14 @@ def grammar(data):
     if "spirit_x3" in data.rows and "spirit_x3_rules" in data.rows:
         more = [data.get("spirit_x3_rules", n, "instructions") - data.get("spirit_x3", n, "instructions")
                 for n in inputs]
-        sentences.append("X3's named rules run %s instructions a parse more than its inline expression, by "
-                         "input (a negative figure: fewer)." % span(more, lambda v: "%+d" % v))
+        sentences.append("X3's named rules run %s a parse than its inline expression, by input."
+                         % difference(more, "instructions"))
     quick = [row for row in ("parse_spirit_quick", "parse_spirit_quick_new") if row in data.rows]
     if "parse_spirit_grammar" in data.rows and quick:
         more = [data.get("parse_spirit_grammar", n, "instructions") - data.get(row, n, "instructions")
                 for row in quick for n in inputs]
-        sentences.append("Qi's grammar runs %s instructions a parse more than %s, by input." % (
-            span(more, lambda v: "%+d" % v), " and ".join("`%s`" % row for row in quick)))
+        sentences.append("Qi's grammar runs %s a parse than %s, by input." % (
+            difference(more, "instructions"), " and ".join("`%s`" % row for row in quick)))
     if "spirit_x3" in data.rows and "parse_spirit_quick_new" in data.rows:
         each = ["`%s` %s" % (n, times(data.get("spirit_x3", n) / data.get("parse_spirit_quick_new", n)))
                 for n in inputs]
@@ -242,8 +259,8 @@ def regex(data):
         more = [data.get("xpressive_match_per_call", n, "instructions") - data.get("xpressive_from_chars", n,
                                                                                    "instructions")
                 for n in inputs]
-        sentences.append("A match object made for every call (`xpressive_match_per_call`) runs %s instructions "
-                         "a parse more than a kept one (`xpressive_from_chars`), by input." % span(more, grouped))
+        sentences.append("A match object made for every call (`xpressive_match_per_call`) runs %s a parse "
+                         "than a kept one (`xpressive_from_chars`), by input." % difference(more, "instructions"))
     if "ctre" in engines and fastest != "ctre":
         over = [data.get("ctre", n) / data.get(fastest, n) for n in inputs]
         fewer = ranked(engines, lambda row: data.get(row, "mix", "instructions"))
@@ -344,6 +361,10 @@ def engine_rates(data):
     for row in ("ctre", "boost_parser", "pcre2_jit", "boost_regex"):
         if row in rate:
             sentences.append("`%s`: %s instructions a ns." % (row, span(rate[row], number)))
+    over = ["`%s` %s" % (row, times(data.get(row, "mix") / statistics.mean(data.get(row, n) for n in inputs)))
+            for row in (REFERENCE, "parse_spirit_quick", "parse_spirit_quick_new", "spirit_x3") if row in data.rows]
+    if over:
+        sentences.append("The mix over the mean of the single texts, ns: %s." % ", ".join(over))
     return " ".join(sentences)
 
 

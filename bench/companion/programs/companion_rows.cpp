@@ -11,6 +11,7 @@
 
 #include "programs/threaded_rows.hpp"
 #include "shared/processor_pinning.hpp"
+#include "techniques/timed_loop.hpp"
 #include "workloads/agreement_check.hpp"
 #include "workloads/benchmark_inputs.hpp"
 #include "workloads/price_tape.hpp"
@@ -51,11 +52,7 @@ void register_row(technique const& row, std::string const& input, std::vector<te
       state.SkipWithError(problem.c_str());
       return;
     }
-    if (texts.size() == 1) {
-      row.run(state, texts);
-    } else {
-      row.run_passes(state, texts);
-    }
+    run_timed_loop(row, state, texts);
     count_throughput(state, texts, characters);
   });
 }

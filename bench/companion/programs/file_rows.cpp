@@ -27,13 +27,15 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
                         threaded_run const& threads) {
   std::string const& path = run.path;
   std::uint64_t texts_in_file = 0;
+  price_file_notes notes;
   try {
     if (run.sample) {
       price_sample sample = read_price_sample(path, *run.sample, price_sample_seed);
       texts_in_file = sample.texts_in_file;
+      notes = sample.notes;
       kept.stores.push_back(std::move(sample.texts));
     } else {
-      kept.stores.push_back(read_price_file(path));
+      kept.stores.push_back(read_price_file(path, &notes));
       texts_in_file = kept.stores.back().size();
     }
   } catch (price_file_error const& error) {
@@ -68,10 +70,10 @@ bool register_file_rows(std::vector<technique> const& rows, file_run const& run,
 
   print_agreement(std::cerr, rows, reference, agreement);
   line_numbering const lines = [&store](std::size_t index) { return store.line(index); };
-  print_findings(std::cerr, path, rows, agreement, lines);
+  print_findings(std::cerr, path, rows, agreement, lines, 3, notes);
   if (run.tally_out) {
     std::ofstream out(*run.tally_out, std::ios::binary);
-    write_agreement_json(out, path, rows, reference, agreement, lines, texts_in_file);
+    write_agreement_json(out, path, rows, reference, agreement, lines, texts_in_file, notes);
     out.close();
     if (!out) {
       std::cerr << "price_companion_benchmark: cannot write the tally to \"" << *run.tally_out << "\"\n";

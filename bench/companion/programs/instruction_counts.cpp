@@ -1,5 +1,6 @@
-// Runs every row's own timing loop on every input for fixed numbers of parses, so that callgrind
-// can count the instructions of one parse, and counts the heap allocations of one parse through
+// Runs every row's own timing loop on every input for fixed numbers of parses, the loop that the
+// benchmark times (run_timed_loop: one text alone, or whole passes over several), so that
+// callgrind can count the instructions of one parse, and counts the heap allocations of one parse through
 // the global operator new (allocation_counter.cpp), as the Qi allocation test does.
 //
 // Each row runs three times on each input: once to warm what it fills on first use, then for
@@ -32,12 +33,14 @@
 #include "price/expression/price_grammar.hpp"
 #include "workloads/price_tape.hpp"
 #include "techniques/techniques.hpp"
+#include "techniques/timed_loop.hpp"
 #include "workloads/agreement_check.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
 
-// Whole passes over the mix, so that every text of it counts alike.
+// Whole passes over the mix and the tape's texts (mix_size of each), so that every text counts
+// alike and the passes of the timed loop divide the counts.
 constexpr benchmark::IterationCount short_parses = mix_size;
 constexpr benchmark::IterationCount long_parses = 5 * mix_size;
 
@@ -75,9 +78,9 @@ int main(int argc, char** argv) {
     stores.emplace_back(input.texts);
     texts.push_back(stores.back().ranges());
   }
-  // The tape's first long_parses texts, so that the counted loops take them in turn without
-  // wrapping: the difference of the two counts is the cost of texts 4,096 to 20,479 of the tape.
-  stores.push_back(make_price_tape(static_cast<std::size_t>(long_parses)));
+  // The tape's first mix_size texts: one pass of them in the short run, five in the long one, so
+  // that the difference of the two counts is four whole passes.
+  stores.push_back(make_price_tape(mix_size));
   texts.push_back(stores.back().ranges());
   inputs.push_back({"tape", {}});
   technique const& reference = technique_named(rows, "parse_spirit_quick_new");
@@ -99,7 +102,7 @@ int main(int argc, char** argv) {
       std::string const name = std::string(row.name) + '/' + inputs[i].name;
       count& figures = counts.emplace_back(count{row.name, inputs[i].name});
       benchmark::RegisterBenchmark((name + "/warm").c_str(), [&row, &input_texts](benchmark::State& state) {
-        row.run(state, input_texts);
+        run_timed_loop(row, state, input_texts);
       })->Iterations(short_parses);
       for (auto const& [parses, allocations] : {std::pair{short_parses, &figures.short_allocations},
                                                 std::pair{long_parses, &figures.long_allocations}}) {
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
                                                      allocations = allocations](benchmark::State& state) {
           std::size_t const before = allocations_so_far();
           CALLGRIND_ZERO_STATS;
-          row.run(state, input_texts);
+          run_timed_loop(row, state, input_texts);
           CALLGRIND_DUMP_STATS_AT(label.c_str());
           *allocations = allocations_so_far() - before;
           ++figures.runs;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "price/price.hpp"
+#include "techniques/call_once.hpp"
 #include "workloads/text_store.hpp"
 
 // The clock that times a single call: monotonic, in nanoseconds. On Linux its now() is read
@@ -13,21 +14,19 @@
 using each_call_clock = std::chrono::steady_clock;
 
 // Times `call` on each text of [first, last) on its own: a clock read before and after the
-// call, nothing else between them but the results handed to DoNotOptimize, and the difference in
-// nanoseconds written to `nanoseconds[i]` once the second read is done. `call` is a row's call
-// adapter (techniques.cpp): call(text, result) stores a price in `result` and returns what goes
-// to DoNotOptimize with it. The clock reads are calls the compiler cannot see into, so the text's
-// loads cannot be hoisted above the first and the results must exist before the second. Returns
-// the price last stored, read once the loop is over, so that a test can tell which texts it took.
+// call, nothing else between them but call_once (the call and its results handed to
+// DoNotOptimize, as in every timing loop), and the difference in nanoseconds written to
+// `nanoseconds[i]` once the second read is done. The clock reads are calls the compiler cannot
+// see into, so the text's loads cannot be hoisted above the first and the results must exist
+// before the second. Returns the price last stored, read once the loop is over, so that a test
+// can tell which texts it took.
 template <class Call>
 price time_each_call(text_range const* first, text_range const* last, Call const& call,
                     std::int64_t* nanoseconds) {
   price result = 0;
   for (; first != last; ++first) {
     auto const start = each_call_clock::now();
-    auto const parsed = call(*first, result);
-    benchmark::DoNotOptimize(parsed);
-    benchmark::DoNotOptimize(result);
+    call_once(call, *first, result);
     auto const stop = each_call_clock::now();
     *nanoseconds++ = std::chrono::duration_cast<std::chrono::nanoseconds>(stop - start).count();
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 
+#include "techniques/call_once.hpp"
 #include "techniques/each_call_timing.hpp"
 // The headers of the rows' calls, written from techniques/rows.json (the companion's CMakeLists.txt).
 #include "technique_row_headers.hpp"
@@ -28,14 +29,6 @@ namespace {
 // The row's parse, its timing loops and its thread pass all call the one adapter, and so the one
 // parser. The adapter's call is inlined into the loops; the parser itself is called directly, a
 // function or member as a template argument, never through a pointer or a std::function.
-
-// One measured call and its results through DoNotOptimize: the body of every loop.
-template <class Call>
-inline BENCHMARK_ALWAYS_INLINE void call_once(Call const& call, text_range const& text, price& result) {
-  auto const parsed = call(text, result);
-  benchmark::DoNotOptimize(parsed);
-  benchmark::DoNotOptimize(result);
-}
 
 // Runs `call` once per iteration on the texts in turn; with one text, on that text alone, so that
 // the single inputs carry no indexing. Returns the price last stored, once the loop is over.

@@ -134,6 +134,14 @@ notation_case const shared_cases[] = {
     {"57646075230343", std::nullopt},
     {"9223372036854775808", std::nullopt},
     {"1 57646075230343/1", std::nullopt},
+    // The split's checked steps at their ends: the numerator's product, and the sum up to the
+    // largest and the smallest price.
+    {"0 57646075230342/57646075230342", 160000},
+    {"0 57646075230343/57646075230343", std::nullopt},
+    {"57646075230342 55807/160000", 9223372036854775807},
+    {"57646075230342 55808/160000", std::nullopt},
+    {"-57646075230342 -55808/160000", -9223372036854775807 - 1},
+    {"-57646075230342 -55809/160000", std::nullopt},
     {"1e300", std::nullopt},
     {"1.e300", std::nullopt},
     {"nan", std::nullopt},
@@ -326,6 +334,8 @@ TEST(BaselineParsers, BelowHalfUnitIsExact) {
       {"0.000003125", false}, {"-31.25e-7", false},                  {"3.125000000000001e-6", false},
       {"3.12e-6", true},     {"4e-6", false},                       {"9.9e-7", true},
       {"1e-99999999999999999999", true}, {"1e99999999999999999999", false}, {"1.e300", false},
+      // The magnitudes around the one the digits decide: 10^-7 below, 10^-6 by the digits, 10^-5 not.
+      {"0.0000009999", true},   {"10e-7", true}, {"0.00000999", false}, {"1e-5", false}, {"2.9e-5", false},
   };
   for (decimal_case const& row : cases) {
     char const* const last = row.text + std::strlen(row.text);

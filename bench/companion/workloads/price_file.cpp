@@ -30,18 +30,34 @@ std::string_view without_cr(std::string_view line, bool ended_by_lf) {
   return line;
 }
 
+// A UTF-8 byte-order mark, which a Windows tool writes at the start of a text file.
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // Calls `text(line, number)` for every line of `file` that holds a text, read in blocks of
-// `block_size` bytes; a line that runs past a block's end waits in `pending` for the rest.
+// `block_size` bytes; a line that runs past a block's end waits in `pending` for the rest. A
+// byte-order mark at the start is skipped and empty lines counted, in `notes`; a NUL byte makes
+// the file binary, refused at its line before a text of the file is tallied.
 template <class OnText>
-void read_texts(std::FILE* file, std::string const& path, std::size_t block_size, OnText const& text) {
+void read_texts(std::FILE* file, std::string const& path, std::size_t block_size, price_file_notes& notes,
+                OnText const& text) {
   std::string block(block_size != 0 ? block_size : 1, '\0');
   std::string pending;
   std::uint64_t number = 0;
   auto const line = [&](std::string_view bytes, bool ended_by_lf) {
     ++number;
+    if (number == 1 && bytes.substr(0, byte_order_mark.size()) == byte_order_mark) {
+      notes.byte_order_mark = true;
+      bytes.remove_prefix(byte_order_mark.size());
+    }
+    if (bytes.find('\0') != std::string_view::npos) {
+      throw price_file_error("the prices file \"" + path + "\" is binary: line " + std::to_string(number) +
+                             " holds a NUL byte; nothing of it is tallied");
+    }
     bytes = without_cr(bytes, ended_by_lf);
     if (!bytes.empty()) {
       text(bytes, number);
+    } else if (ended_by_lf) {
+      ++notes.empty_lines;
     }
   };
   errno = 0;
@@ -90,24 +106,28 @@ open_file open_prices(std::string const& path) {
 
 }  // namespace
 
-text_store read_price_file(std::string const& path) {
+text_store read_price_file(std::string const& path, price_file_notes* notes) {
   open_file const file = open_prices(path);
   std::error_code size_error;
   auto const size = std::filesystem::file_size(path, size_error);
   return read_price_lines(file.get(), path, price_file_block_size,
-                          size_error ? 0 : static_cast<std::size_t>(size));
+                          size_error ? 0 : static_cast<std::size_t>(size), notes);
 }
 
 text_store read_price_lines(std::FILE* file, std::string const& path, std::size_t block_size,
-                            std::size_t size_hint) {
+                            std::size_t size_hint, price_file_notes* notes) {
+  price_file_notes skipped;
   text_store texts;
   // The texts and their NULs take at most the file's size and one NUL for a last line without
   // an LF: the buffer is sized once, not moved as it grows.
   if (size_hint != 0) {
     texts.reserve(0, size_hint + 1);
   }
-  read_texts(file, path, block_size,
+  read_texts(file, path, block_size, skipped,
              [&](std::string_view text, std::uint64_t number) { texts.add(text, number); });
+  if (notes != nullptr) {
+    *notes = skipped;
+  }
   throw_if_empty(path, texts.size());
   texts.shrink_to_fit();
   return texts;
@@ -121,7 +141,8 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
   kept.reserve(std::min<std::size_t>(count, std::size_t{1} << 20));
   std::mt19937_64 random(seed);
   std::uint64_t seen = 0;
-  read_texts(file.get(), path, price_file_block_size, [&](std::string_view text, std::uint64_t number) {
+  price_file_notes notes;
+  read_texts(file.get(), path, price_file_block_size, notes, [&](std::string_view text, std::uint64_t number) {
     std::uint64_t const line = number;
     ++seen;
     if (kept.size() < count) {
@@ -146,5 +167,6 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
     sample.texts.add(text.second, text.first);
   }
   sample.texts_in_file = seen;
+  sample.notes = notes;
   return sample;
 }

@@ -14,11 +14,19 @@ class price_file_error : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// What reading a file skipped, for the tally to say: a tool on Windows saves a UTF-8 file with
+// a byte-order mark, which no parser reads as part of line 1.
+struct price_file_notes {
+  std::uint64_t empty_lines = 0;  // skipped, a CR alone counting as empty
+  bool byte_order_mark = false;   // a UTF-8 byte-order mark at the start, skipped
+};
+
 // The texts of a file, one a line, each without its line end (LF or CRLF; a last line may have
-// none), with the number of its line (from 1). Empty lines are skipped; any other line is a
-// text, whatever it holds. Throws price_file_error when the file cannot be opened or read, or
-// holds no text.
-text_store read_price_file(std::string const& path);
+// none), with the number of its line (from 1). Empty lines are skipped and counted, a UTF-8
+// byte-order mark at the start is skipped (both in `notes`, when given); any other line is a
+// text, whatever it holds. Throws price_file_error when the file cannot be opened or read, holds
+// no text, or holds a NUL byte: a binary file, of which nothing is read.
+text_store read_price_file(std::string const& path, price_file_notes* notes = nullptr);
 
 // A sample of a file's texts: `count` of them drawn uniformly from all of it in one pass
 // (reservoir sampling, seeded with `seed`), kept in the file's order with their line numbers, so
@@ -26,6 +34,7 @@ text_store read_price_file(std::string const& path);
 struct price_sample {
   text_store texts;
   std::uint64_t texts_in_file = 0;  // how many texts the sample was drawn from
+  price_file_notes notes;           // of the whole file
 };
 price_sample read_price_sample(std::string const& path, std::size_t count, std::uint64_t seed);
 
@@ -40,4 +49,4 @@ constexpr std::size_t price_file_block_size = std::size_t{1} << 16;
 // `size_hint` is the file's size if known, to size the buffer once (0: unknown). Does not close
 // the file.
 text_store read_price_lines(std::FILE* file, std::string const& path, std::size_t block_size,
-                            std::size_t size_hint);
+                            std::size_t size_hint, price_file_notes* notes = nullptr);

@@ -20,6 +20,7 @@ class PriceFileTest : public testing::Test {
     return path_;
   }
   void TearDown() override { std::remove(path_.c_str()); }
+  std::string const& path_of_last_file() const { return path_; }
 
   static std::vector<std::string> texts_of(text_store const& store) {
     std::vector<std::string> texts;
@@ -38,33 +39,38 @@ struct file_case {
   char const* what;
   std::string bytes;
   std::vector<std::string> texts;
+  std::uint64_t empty_lines = 0;
+  bool byte_order_mark = false;
 };
 
 // A block of the reader is 64 KiB: this line's CR is the last byte of the first block, its LF the
 // first of the second.
 std::string const across_blocks(65535, '7');
 
+std::string const mark = "\xEF\xBB\xBF";
+
 file_case const file_cases[] = {
     {"LF line ends", "42.5\n99 17/32\n", {"42.5", "99 17/32"}},
     {"CRLF line ends", "42.5\r\n-0.25\r\n", {"42.5", "-0.25"}},
-    {"empty lines, LF and CRLF, skipped", "\n42\n\r\n\n\r\n43\n\n", {"42", "43"}},
+    {"empty lines, LF and CRLF, skipped and counted", "\n42\n\r\n\n\r\n43\n\n", {"42", "43"}, 5},
     {"last line without a line end", "42\r\n43", {"42", "43"}},
     {"a CR not before an LF is part of the text", "4\r2\n42\r", {"4\r2", "42\r"}},
     {"a line of blanks is a text", " \t\n", {" \t"}},
-    {"a NUL inside a line is part of the text",
-     std::string("4\0"
-                 "2\n",
-                 4),
-     {std::string("4\0"
-                  "2",
-                  3)}},
     {"a line across two read blocks", across_blocks + "\r\n42\n", {across_blocks, "42"}},
+    {"a byte-order mark at the start skipped", mark + "42.5\r\n43\n", {"42.5", "43"}, 0, true},
+    {"a byte-order mark alone on line 1: an empty line", mark + "\n42\n", {"42"}, 1, true},
+    {"a byte-order mark after line 1 is part of the text", "42\n" + mark + "43\n", {"42", mark + "43"}},
 };
 
 TEST_F(PriceFileTest, ReadsOneTextALineWithoutItsLineEnd) {
   for (file_case const& test : file_cases) {
-    text_store const store = read_price_file(write_file(test.bytes));
+    price_file_notes notes;
+    text_store const store = read_price_file(write_file(test.bytes), &notes);
     EXPECT_EQ(texts_of(store), test.texts) << test.what;
+    EXPECT_EQ(notes.empty_lines, test.empty_lines) << test.what;
+    EXPECT_EQ(notes.byte_order_mark, test.byte_order_mark) << test.what;
+    EXPECT_EQ(read_price_sample(path_of_last_file(), 100, price_sample_seed).notes.empty_lines, test.empty_lines)
+        << test.what << ": a sample says what the whole file skipped";
     for (text_range const& text : store.ranges()) {
       EXPECT_EQ(*text.last, '\0') << test.what << ": the C-string rows need a NUL after every text";
     }
@@ -156,6 +162,35 @@ TEST_F(PriceFileTest, AFileWithoutTextIsAnErrorThatNamesIt) {
     } catch (price_file_error const& error) {
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
       EXPECT_NE(std::string(error.what()).find("no text"), std::string::npos) << error.what();
+    }
+  }
+}
+
+// A NUL byte anywhere, in the first line or past the first block, makes the file binary: it is
+// refused with the line of the first NUL before any of it is tallied, by the sample too.
+TEST_F(PriceFileTest, AFileWithANulByteIsBinary) {
+  struct binary_case {
+    char const* what;
+    std::string bytes;
+    char const* line;
+  };
+  binary_case const cases[] = {
+      {"a NUL inside a line", std::string("42\n4\0" "2\n", 6), "line 2"},
+      {"a NUL alone on line 1", std::string("\0\n42\n", 4), "line 1"},
+      {"a NUL past the first block", across_blocks + "\n42\n" + std::string(1, '\0'), "line 3"},
+  };
+  for (binary_case const& test : cases) {
+    std::string const path = write_file(test.bytes);
+    for (bool const sample : {false, true}) {
+      try {
+        sample ? read_price_sample(path, 10, price_sample_seed).texts : read_price_file(path);
+        ADD_FAILURE() << test.what << ": no error";
+      } catch (price_file_error const& error) {
+        std::string const said = error.what();
+        EXPECT_NE(said.find("is binary"), std::string::npos) << test.what << ": " << said;
+        EXPECT_NE(said.find(test.line), std::string::npos) << test.what << ": " << said;
+        EXPECT_NE(said.find(path), std::string::npos) << test.what << ": " << said;
+      }
     }
   }
 }

@@ -21,10 +21,10 @@ char const* kind_name(finding_kind kind) {
 
 }  // namespace
 
-void write_agreement_json(std::ostream& out, std::string const& path,
-                          std::vector<technique> const& techniques, std::size_t reference,
-                          text_agreement const& agreement, line_numbering const& lines,
-                          std::uint64_t texts_in_file) {
+void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
+                          std::size_t reference, text_agreement const& agreement,
+                          line_numbering const& lines, std::uint64_t texts_in_file,
+                          price_file_notes const& notes) {
   using layout = json_writer::layout;
   json_writer json(out);
   json.object().field("file", path).field("texts", agreement.texts);
@@ -64,5 +64,17 @@ void write_agreement_json(std::ostream& out, std::string const& path,
   for (std::size_t const text : agreement.rounded) {
     json.number(line_of(lines, text));
   }
-  json.end().end();
+  json.end().key("unread_lines").array(layout::wrapped, 16);
+  for (tally_text const& text : agreement.unread) {
+    json.number(line_of(lines, text.text));
+  }
+  json.end().key("negative_mixed").object().key("lines").array(layout::wrapped, 16);
+  for (tally_text const& text : agreement.negative_mixed) {
+    json.number(line_of(lines, text.text));
+  }
+  json.end().key("read_otherwise").array(layout::one_line);
+  for (std::size_t const row : negative_mixed_read_otherwise(agreement)) {
+    json.string(techniques[row].name);
+  }
+  json.end().end().field("empty_lines", notes.empty_lines).key("byte_order_mark").boolean(notes.byte_order_mark).end();
 }

@@ -23,6 +23,8 @@ struct chunk_result {
   std::vector<bool> disagreed;  // per text of the chunk: some technique of the part reads it otherwise
   std::vector<tally_finding> findings;
   std::vector<bool> rounded;    // per text of the chunk: finer than a unit (the reentrant part)
+  std::vector<bool> read;       // per text of the chunk: some technique of the part reads a price
+  std::vector<tally_text> negative_mixed;  // negative mixed numbers the reference reads (the reentrant part)
 };
 
 // Marks the part of every technique that may run on several threads at once.
@@ -38,12 +40,17 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
   chunk_result chunk;
   chunk.disagreed.resize(last - first);
   chunk.rounded.resize(serial ? 0 : last - first);
+  chunk.read.resize(last - first);
   for (std::size_t at = first; at != last; ++at) {
     text_range const text = texts[at];
     reading const expected = read_text(techniques[reference], text);
     if (!serial && expected.result.accepted && finer_than_a_unit(text.text())) {
       chunk.rounded[at - first] = true;
     }
+    if (!serial && expected.result.accepted && negative_mixed_number(text.text())) {
+      chunk.negative_mixed.push_back({at, text, expected.result.value});
+    }
+    bool read = expected.result.accepted;
     bool all_agree = true;
     for (std::size_t i = 0; i != techniques.size(); ++i) {
       if (serial ? i != part : techniques[i].not_reentrant != nullptr) {
@@ -64,6 +71,7 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
         continue;
       }
       ++tally.accepted;
+      read = true;
       if (!reads_alike(got.result, expected.result)) {
         all_agree = false;
         // A price where the reference reads none is not a different price.
@@ -74,11 +82,44 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
     }
     // Without the reference in the part, a text it reads no price from is still left out.
     chunk.disagreed[at - first] = !all_agree || !expected.result.accepted;
+    chunk.read[at - first] = read;
   }
   return chunk;
 }
 
 }  // namespace
+
+bool negative_mixed_number(std::string_view text) {
+  std::size_t at = 0;
+  auto const blanks = [&] {
+    std::size_t const from = at;
+    while (at != text.size() && (text[at] == ' ' || text[at] == '\t')) {
+      ++at;
+    }
+    return at - from;
+  };
+  auto const digits = [&] {
+    std::size_t const from = at;
+    while (at != text.size() && text[at] >= '0' && text[at] <= '9') {
+      ++at;
+    }
+    return at - from;
+  };
+  blanks();
+  if (at == text.size() || text[at] != '-') {
+    return false;
+  }
+  ++at;
+  if (digits() == 0 || blanks() == 0 || digits() == 0 || at == text.size() || text[at] != '/') {
+    return false;
+  }
+  ++at;
+  if (digits() == 0) {
+    return false;
+  }
+  blanks();
+  return at == text.size();
+}
 
 text_agreement tally_agreement(std::vector<technique> const& techniques, std::size_t reference,
                                std::vector<text_range> texts, tally_spread const& spread) {
@@ -191,9 +232,17 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
     }
     std::stable_sort(agreement.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), agreement.findings.end(),
                      by_text);
+    std::move(result.negative_mixed.begin(), result.negative_mixed.end(), std::back_inserter(agreement.negative_mixed));
     for (std::size_t at = first; at != last; ++at) {
       if (result.rounded[at - first]) {
         agreement.rounded.push_back(at);
+      }
+      bool read = result.read[at - first];
+      for (std::vector<chunk_result> const& row : serial) {
+        read = read || row[chunk].read[at - first];
+      }
+      if (!read) {
+        agreement.unread.push_back({at, texts[at]});
       }
       bool agreed = !result.disagreed[at - first];
       for (std::vector<chunk_result> const& row : serial) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "techniques/techniques.hpp"
@@ -38,14 +39,27 @@ struct tally_finding {
   std::string thrown;   // what it threw (threw)
 };
 
+// A text of the tally, by its index among those checked, with the reference's price when it reads one.
+struct tally_text {
+  std::size_t text;
+  text_range range;
+  price reference = 0;
+};
+
 // What every technique makes of a user's texts.
 struct text_agreement {
-  std::size_t texts = 0;                 // how many were checked
-  std::vector<technique_tally> tallies;  // one per technique, in their order
-  std::vector<text_range> common;        // those every technique reads to one price, in order
-  std::vector<tally_finding> findings;   // by text, then technique
-  std::vector<std::size_t> rounded;      // the texts the reference reads that are finer than a unit
+  std::size_t texts = 0;                   // how many were checked
+  std::vector<technique_tally> tallies;    // one per technique, in their order
+  std::vector<text_range> common;          // those every technique reads to one price, in order
+  std::vector<tally_finding> findings;     // by text, then technique
+  std::vector<std::size_t> rounded;        // the texts the reference reads that are finer than a unit
+  std::vector<tally_text> unread;          // the texts no technique reads as a price
+  std::vector<tally_text> negative_mixed;  // negative mixed numbers the reference reads, with its price
 };
+
+// Whether `text` is a negative mixed number, `-W N/D` with blanks around: the notation whose sign
+// the rows do not all give to the same part (the reference gives it to the whole number alone).
+bool negative_mixed_number(std::string_view text);
 
 // How the tally is spread: `threads` threads (0 or 1: the calling thread alone), each but the
 // first with the techniques that `make` gives it (parsers of its own); a technique that is not

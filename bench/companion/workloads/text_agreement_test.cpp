@@ -87,6 +87,81 @@ TEST(TextAgreementTest, ANegativeMixedNumberIsLeftOutForTheRegexEntry) {
   EXPECT_EQ(agreement.tallies[reference].accepted, 2u);
 }
 
+TEST(TextAgreementTest, TellsANegativeMixedNumberByItsForm) {
+  struct form_case {
+    char const* text;
+    bool negative_mixed;
+  };
+  form_case const cases[] = {
+      {"-2 1/32", true},  {" -2  1/32\t", true}, {"-1 1/2", true},  {"2 1/32", false}, {"-2", false},
+      {"-1/2", false},    {"-2 1/", false},       {"-2 /32", false}, {"- 2 1/32", false}, {"-2 1/32x", false},
+      {"-2.5 1/2", false}, {"", false},
+  };
+  for (form_case const& test : cases) {
+    EXPECT_EQ(negative_mixed_number(test.text), test.negative_mixed) << '"' << test.text << '"';
+  }
+}
+
+// A user's file: the lines no row reads are named, whatever the rows; the negative mixed numbers
+// are named with the reference's reading (the sign belonging to the whole number) and the rows
+// that read them otherwise, on the console and in the JSON.
+TEST(TallyLinesTest, NamesTheLinesNoTechniqueReadsAndTheNegativeMixedNumbers) {
+  auto const grammar = std::make_unique<price_grammar const>();
+  std::vector<technique> const techniques = make_techniques(*grammar);
+  std::size_t const reference =
+      static_cast<std::size_t>(&technique_named(techniques, "parse_spirit_quick_new") - techniques.data());
+  std::vector<std::string> const texts{"42.5", "N/A", "-2 1/32", "1,234.50", "\xEF\xBB\xBF" "42", "-1 1/2", "7"};
+  text_store const store(texts);
+
+  text_agreement const agreement = tally_agreement(techniques, reference, store.ranges());
+
+  std::vector<std::string> unread;
+  for (tally_text const& text : agreement.unread) {
+    unread.emplace_back(text.range.text());
+  }
+  EXPECT_EQ(unread, (std::vector<std::string>{"N/A", "1,234.50", "\xEF\xBB\xBF" "42"}));
+  ASSERT_EQ(agreement.negative_mixed.size(), 2u);
+  EXPECT_EQ(price_as_decimal(agreement.negative_mixed[0].reference), "-1.96875");
+  EXPECT_EQ(price_as_decimal(agreement.negative_mixed[1].reference), "-0.5");
+  std::vector<std::string> otherwise;
+  for (std::size_t const row : negative_mixed_read_otherwise(agreement)) {
+    otherwise.emplace_back(techniques[row].name);
+  }
+  EXPECT_EQ(otherwise, (std::vector<std::string>{"xpressive_from_chars", "xpressive_match_per_call", "parse_xpressive"}));
+
+  std::ostringstream out;
+  price_file_notes const notes{2, true};
+  print_findings(out, "f.txt", techniques, agreement, {}, 2, notes);
+  std::string const console = out.str();
+  for (char const* line : {"f.txt: 2 empty lines skipped; a UTF-8 byte-order mark at the start skipped\n",
+                           "f.txt:2: no technique reads it: \"N/A\"\n", "f.txt:4: no technique reads it: \"1,234.50\"\n",
+                           "f.txt: 1 more line that no technique reads\n",
+                           "f.txt:3: \"-2 1/32\": a negative mixed number, which the reference reads as -1.96875, the "
+                           "sign belonging to the whole number; 2 such texts, read otherwise by xpressive_from_chars "
+                           "(-2.03125), xpressive_match_per_call (-2.03125), parse_xpressive (-2.03125)\n"}) {
+    EXPECT_NE(console.find(line), std::string::npos) << line << "not in:\n" << console;
+  }
+  std::ostringstream json;
+  write_agreement_json(json, "f.txt", techniques, reference, agreement, {}, 0, notes);
+  for (char const* part : {"\"unread_lines\": [2, 4, 5]", "\"lines\": [3, 6]",
+                           "\"read_otherwise\": [\"xpressive_from_chars\", \"xpressive_match_per_call\", \"parse_xpressive\"]",
+                           "\"empty_lines\": 2", "\"byte_order_mark\": true"}) {
+    EXPECT_NE(json.str().find(part), std::string::npos) << part << " not in:\n" << json.str();
+  }
+}
+
+TEST(TallyLinesTest, WritesAPriceAsItsExactDecimal) {
+  struct decimal_case {
+    price units;
+    char const* text;
+  };
+  decimal_case const cases[] = {{0, "0"}, {160000, "1"}, {-315000, "-1.96875"}, {1, "0.00000625"},
+                                {-1, "-0.00000625"}, {6800000, "42.5"}};
+  for (decimal_case const& test : cases) {
+    EXPECT_EQ(price_as_decimal(test.units), test.text) << test.units;
+  }
+}
+
 // The start-up check and the counts program name the first text a row does not read to the
 // reference's price, and the row; a throw is no price, like a refusal.
 TEST(AgreementCheckTest, NamesTheFirstTextARowDoesNotReadToTheReferencesPrice) {
@@ -168,7 +243,14 @@ TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
             "\"price\": 5, \"reference_price\": 3, \"says\": \"reads 5, the reference 3\"}\n"
             "  ],\n"
             "  \"rounded\": 1,\n"
-            "  \"rounded_lines\": [4]\n"
+            "  \"rounded_lines\": [4],\n"
+            "  \"unread_lines\": [],\n"
+            "  \"negative_mixed\": {\n"
+            "    \"lines\": [],\n"
+            "    \"read_otherwise\": []\n"
+            "  },\n"
+            "  \"empty_lines\": 0,\n"
+            "  \"byte_order_mark\": false\n"
             "}\n");
 }
 
@@ -258,8 +340,58 @@ TEST(TallyLinesTest, PrintsTheFirstFindingsOfEachKindCompilerStyle) {
             "day.txt:3: rejects_7: refused: \"7\"\n"
             "day.txt:8: rejects_7: refused: \"7\"\n"
             "day.txt: rejects_7: 1 more like these\n"
-            "day.txt:12: reads_5_as_6: reads 6, the reference 5: \"5\"\n");
+            "day.txt:12: reads_5_as_6: reads 6, the reference 5: \"5\"\n"
+            "day.txt:10: no technique reads it: \"x\"\n");
 
   EXPECT_EQ(shown_text(std::string("1\0\"\\\t\xff", 6)), "\"1\\x00\\\"\\\\\\t\\xff\"");
   EXPECT_EQ(shown_text(std::string(45, '9')), "\"" + std::string(40, '9') + "\" and 5 characters more");
+}
+
+// The console's limits from both sides, at their defaults: a text is shown whole up to 40
+// characters and cut after 40 beyond; a thrown message after 80; three findings of a technique
+// and kind are named and a fourth is counted; three of the rounded texts' lines are listed.
+TEST(TallyLinesTest, LimitsHoldAtTheirBoundFromBothSides) {
+  for (std::size_t const size : {39u, 40u, 41u}) {
+    std::string const text(size, '9');
+    std::string const shown = shown_text(text);
+    EXPECT_EQ(shown, size <= 40 ? "\"" + text + "\"" : "\"" + std::string(40, '9') + "\" and 1 characters more")
+        << size << " characters";
+    tally_finding threw;
+    threw.kind = finding_kind::threw;
+    threw.thrown = std::string(size + 40, 'x');
+    EXPECT_EQ(finding_words(threw), "threw " + shown_text(threw.thrown, 80)) << size + 40 << " characters";
+    EXPECT_EQ(finding_words(threw).find("characters more") != std::string::npos, size + 40 > 80);
+  }
+
+  // The reference reads "0.000001", finer than a unit, as the price 0, and so does the other.
+  auto const tenth_or_digit = [](std::string_view t) { return t == "0.000001" ? answer{true, 0} : digit(t); };
+  std::vector<technique> const techniques = {
+      fake("reference", tenth_or_digit),
+      fake("rejects_7", [tenth_or_digit](std::string_view t) { return t == "7" ? answer{} : tenth_or_digit(t); })};
+  for (std::size_t const sevens : {2u, 3u, 4u}) {
+    std::vector<std::string> texts(sevens, "7");
+    for (std::size_t i = 0; i != sevens; ++i) {
+      texts.push_back("0.000001");  // rounded by every technique
+    }
+    text_store const store(texts);
+    text_agreement const agreement = tally_agreement(techniques, 0, store.ranges());
+    std::ostringstream out;
+    print_findings(out, "day.txt", techniques, agreement, line_numbering());
+    std::string expected;
+    for (std::size_t i = 0; i != std::min<std::size_t>(sevens, 3); ++i) {
+      expected += "day.txt:" + std::to_string(i + 1) + ": rejects_7: refused: \"7\"\n";
+    }
+    if (sevens > 3) {
+      expected += "day.txt: rejects_7: 1 more like these\n";
+    }
+    std::string lines;
+    for (std::size_t i = 0; i != std::min<std::size_t>(sevens, 3); ++i) {
+      lines += (i == 0 ? " " : ", ") + std::to_string(sevens + i + 1);
+    }
+    expected += std::to_string(sevens) +
+                " of the texts the reference reads carry more decimals than a unit of 1/160000 holds and are "
+                "rounded by every technique, at lines" +
+                lines + (sevens > 3 ? ", ...\n" : "\n");
+    EXPECT_EQ(out.str(), expected) << sevens << " of each";
+  }
 }
