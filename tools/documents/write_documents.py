@@ -16,9 +16,9 @@ from and a function from the repository's root to its Markdown. What the prose a
 says in words is tested on the same results (CLAIMS: companion_claims.py, page_claims.py, with the
 words' intervals in claim_words.py): each claim quotes its sentence, and the text check fails when
 the document no longer holds the quote (quoted_words.py) or the results no longer bear it out. The renderers live in tools/render/
-and only return Markdown: this is the one program that writes a block. The results files'
-dependencies are listed in measure/results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
-of some results could not be compared (no git history) and nothing failed.
+and only return Markdown: this is the one program that writes a block. The results files
+and how each is measured are listed in measure/results_provenance.SPECS; each keeps a record of the code it
+measured. Exit status: 0, 1 on a difference, 77 when some check could not be made and nothing failed.
 """
 
 import functools
@@ -174,7 +174,8 @@ BLOCKS = [
     Block("verdicts: regex", COMPANION_README, VERDICT_RESULTS, verdict("regex")),
     Block("verdicts: build", COMPANION_README, VERDICT_RESULTS, verdict("build")),
     Block("verdicts: threads", COMPANION_README, VERDICT_RESULTS, verdict("threads")),
-    Block("companion rows", COMPANION_README, [ROW_LIST], companion_rows_table),
+    Block("verdicts: latency", COMPANION_README, VERDICT_RESULTS, verdict("latency")),
+    Block("companion rows", COMPANION_TABLES, [ROW_LIST], companion_rows_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("what to pick", COMPANION_TABLES, [RUN, COUNTS], pick_table),
     Block("what to pick: build", COMPANION_TABLES, [BUILD_COST], build_cost_pick),
@@ -319,8 +320,9 @@ def markdown_documents(root):
 
 def check_provenance(root):
     failures, skipped = list(call_budget_check.failures(root)), []
-    for results in sorted(results_provenance.DEPENDS_ON):
-        state, message = results_provenance.check(root, results)
+    builds = {}
+    for results in sorted(results_provenance.SPECS):
+        state, message = results_provenance.check(root, results, builds)
         if state == "failed":
             failures.append(message)
         elif state == "skipped":

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,8 +32,10 @@ class PriceFileTest : public testing::Test {
   }
 
  private:
+  // The clock's count in the name keeps apart the files of two builds' tests run at once.
   std::string path_ = testing::TempDir() + "price_file_test_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+                      testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + ".txt";
 };
 
 struct file_case {
