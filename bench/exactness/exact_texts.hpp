@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "price/price.hpp"
-#include "seeded_draws.hpp"
+#include "shared/seeded_draws.hpp"
 #include "workloads/text_store.hpp"
 
 // The notations in which a price is exact by design. Each counts steps of a fixed number of units:
