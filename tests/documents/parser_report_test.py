@@ -134,7 +134,8 @@ class ParserReport(unittest.TestCase):
             "## Exactness border",
             "",
             "The magnitude of the smallest price that came out wrong or refused (price_exactness, 2000 amounts "
-            "drawn per decade from 10^3 up; every amount below 10^3 tried); every text below it came out exact:",
+            "drawn per decade from 10^3 up, decimals of either sign; every amount below 10^3 tried, the decimals in "
+            "both signs); every text below it came out exact:",
             "",
             "| technique | Four places | Mixed |",
             "|---|---:|---:|",

@@ -29,7 +29,8 @@ import sys
 
 from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
 from tools.measure import call_budget_check, results_provenance
-from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times,
+                          companion_tables,
                           latency_table, prices_file_tally, threads_table, rows_table, toolchain_tables, verdicts)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -41,6 +42,7 @@ COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
 TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
+CI_TIMES = "docs/results/ci_times.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
 LATENCY = "bench/companion/results/latency.json"
@@ -136,6 +138,10 @@ def call_costs(root):
     return call_cost_table.table(root)
 
 
+def ci_times_table(root):
+    return ci_times.table(read_json(root, CI_TIMES))
+
+
 def build_cost_page(root):
     return build_cost_tables.tables(read_json(root, BUILD_COST))
 
@@ -202,6 +208,7 @@ BLOCKS = [
     Block("boost regex experiment reading", FINDINGS, [BLOCK_CACHE], block_cache_reading),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
+    Block("ci times", "docs/maintainers.md", [CI_TIMES], ci_times_table),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
