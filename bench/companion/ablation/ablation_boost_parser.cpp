@@ -2,6 +2,7 @@
 
 #include "ablation/ablation_steps.hpp"
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/round_to_price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/grammars/boost_parser_numbers.hpp"
@@ -23,10 +24,7 @@ constexpr auto scale_whole = [](auto& context) {
 };
 constexpr auto add_fraction = [](auto& context) {
   auto const& attribute = bp::_attr(context);
-  price& value = bp::_globals(context).value;
-  price part = 0;
-  bp::_pass(context) = checked_multiply(bp::get(attribute, 0_c), price_scale, part) &&
-                       checked_divide(part, bp::get(attribute, 1_c), part) && checked_add(value, part, value);
+  bp::_pass(context) = add_fraction_price(bp::_globals(context).value, bp::get(attribute, 0_c), bp::get(attribute, 1_c));
 };
 constexpr auto round_decimal = [](auto& context) {
   bp::_pass(context) = try_round_to_price(bp::_attr(context), bp::_globals(context).value);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/grammars/grammar_libraries.hpp"
 
@@ -88,9 +89,7 @@ template <>
 struct action<fraction> {
   template <class Input>
   static bool apply(Input const&, reading& r) {
-    price part = 0;
-    return checked_multiply(r.numerator, price_scale, part) && checked_divide(part, r.denominator, part) &&
-           checked_add(r.value, part, r.value);
+    return add_fraction_price(r.value, r.numerator, r.denominator);
   }
 };
 

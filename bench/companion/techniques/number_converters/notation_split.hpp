@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
@@ -38,11 +39,9 @@ bool parse_notation(char const* first, Last last, price& result) {
     char const* q = character_scan::skip_blanks(after_whole, last);
     price numerator = 0;
     price denominator = 0;
-    price part = 0;
     if (Numbers::integer(q, last, numerator) && (q = character_scan::skip_blanks(q, last)) != last && *q == '/' &&
         Numbers::integer(q = character_scan::skip_blanks(q + 1, last), last, denominator) &&
-        checked_multiply(numerator, price_scale, part) && checked_divide(part, denominator, part) &&
-        checked_add(value, part, value)) {
+        add_fraction_price(value, numerator, denominator)) {
       p = q;
     }
   } else if (!Numbers::decimal(p, last, value)) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "techniques/below_half_unit.hpp"
 
 namespace {
@@ -54,10 +55,8 @@ bool price_from_captures(notation_captures const& captures, price& result) {
     if (!numerator.empty()) {
       price n = 0;
       price d = 0;
-      price part = 0;
       if (!read_integer(numerator, n) || !read_integer(captures.denominator, d) ||
-          !checked_multiply(n, price_scale, part) || !checked_divide(part, d, part) ||
-          !checked_add(value, part, value)) {
+          !add_fraction_price(value, n, d)) {
         return false;
       }
     }
