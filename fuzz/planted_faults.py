@@ -126,7 +126,8 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0,
                         help="the fuzzers' CI times multiplied by this (0.2: 12 s for the field fuzzer)")
     parser.add_argument("--no-tests", action="store_true", help="build and run only the fuzzers")
-    parser.add_argument("--jobs", type=int, default=8)
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
+                        help="compiles at once (default: the CPUs this process may use)")
     parser.add_argument("--list", action="store_true", help="list the faults and what should catch them")
     parser.add_argument("--check", action="store_true",
                         help="only tell whether each patch still applies to the tree as it is (seconds, no build)")

@@ -12,7 +12,7 @@ import unittest
 from tools.measure import companion_rows
 from tools.render import rows_table
 
-HAND_WRITTEN = "bench/companion/techniques/hand_written/hand_written.cpp"
+HAND_WRITTEN = "src/hand_written/hand_written.cpp"
 ROW = {"name": "hand_written", "family": "hand-written", "call": "function_call<parse_hand_written>()",
        "header": "techniques/hand_written/hand_written.hpp", "units": [HAND_WRITTEN], "notations": "inline_qi",
        "what": "by hand"}

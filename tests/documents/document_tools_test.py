@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 from tools.documents import document_blocks, write_documents
-from tools.measure import code_text, results_provenance, toolchain_results
+from tools.measure import code_text, remeasure, results_provenance, toolchain_results
 from tools.render import toolchain_tables
 
 READ_BUILD = results_provenance.build_record.read_build
@@ -230,6 +230,75 @@ class Provenance(unittest.TestCase):
         results_provenance.stamp(self.path("null.json"), "c" * 40)
         with open(self.path("null.json"), encoding="utf-8") as file:
             self.assertEqual(json.load(file), {"code_commit": "c" * 40, "figure": 2})
+
+
+def repetitions(name, *times):
+    return [{"name": name, "run_type": "iteration", "real_time": time} for time in times] + [
+        {"name": name, "run_type": "aggregate", "aggregate_name": "median", "real_time": 0}]
+
+
+class MeasuringVoidRowsAnew(unittest.TestCase):
+    """The merge of void rows measured beside the anchors into a committed run."""
+
+    COMMITTED = {"benchmarks": repetitions("hand_written/tape", 3.0, 3.2, 3.4) + repetitions("fast/tape", 9, 9)
+                 + repetitions("parse_spirit_quick_new/tape", 5.0, 5.5) + repetitions("slow/tape", 20, 21)}
+
+    def new_run(self, hand_written, spirit):
+        return {"context": {"date": "today"}, "benchmarks": repetitions("hand_written/tape", *hand_written)
+                + repetitions("fast/tape", 7, 7) + repetitions("parse_spirit_quick_new/tape", *spirit)}
+
+    def test_anchors_within_their_committed_spread(self):
+        cases = [
+            ("both within", (3.1, 3.3, 3.35), (5.2,), []),
+            ("one median above its highest repetition", (3.5, 3.6, 3.0), (5.2,), ["hand_written/tape"]),
+            ("one missing from the new run", (3.1,), (), ["parse_spirit_quick_new/tape"]),
+        ]
+        for case, hand_written, spirit, outside in cases:
+            with self.subTest(case):
+                messages = remeasure.anchors_outside(self.COMMITTED["benchmarks"],
+                                                     self.new_run(hand_written, spirit)["benchmarks"])
+                self.assertEqual([message.split(":")[0] for message in messages], outside)
+
+    def test_only_the_void_rows_are_replaced_in_place(self):
+        committed = json.loads(json.dumps(self.COMMITTED))
+        merged = remeasure.merge_run(committed, self.new_run((3.1,), (5.2,)), {"fast"})
+        names = [entry["name"] for entry in merged["benchmarks"] if entry["run_type"] == "iteration"]
+        self.assertEqual(names, ["hand_written/tape"] * 3 + ["fast/tape"] * 2 + ["parse_spirit_quick_new/tape"] * 2
+                         + ["slow/tape"] * 2)
+        self.assertEqual(remeasure.medians(merged["benchmarks"]),
+                         {"hand_written/tape": 3.2, "fast/tape": 7, "parse_spirit_quick_new/tape": 5.25,
+                          "slow/tape": 20.5})
+        self.assertEqual(merged["remeasured"][0]["rows"], ["fast"])
+
+    def test_counts_of_the_void_rows_and_the_anchors_check(self):
+        committed = {"rows": [{"technique": "hand_written", "input": "tape", "instructions": 100.0},
+                              {"technique": "fast", "input": "tape", "instructions": 50.0},
+                              {"technique": "slow", "input": "tape", "instructions": 500.0}]}
+        new = {"rows": [{"technique": "hand_written", "input": "tape", "instructions": 100.5},
+                        {"technique": "fast", "input": "tape", "instructions": 40.0}]}
+        self.assertEqual(remeasure.counts_outside(committed, new), [])
+        merged = remeasure.merge_counts(json.loads(json.dumps(committed)), new, {"fast"})
+        self.assertEqual([(row["technique"], row["instructions"]) for row in merged["rows"]],
+                         [("hand_written", 100.0), ("fast", 40.0), ("slow", 500.0)])
+        new["rows"][0]["instructions"] = 102.0
+        self.assertEqual(len(remeasure.counts_outside(committed, new)), 1)
+
+    def test_build_cost_of_a_technique_beside_its_baseline(self):
+        def cost(name, median, low, high, unit):
+            return {"name": name, "rows": [name], "units": [unit], "shared": [],
+                    "figures": {"g++": {"compile_seconds": {"median": median, "min": low, "max": high}}}}
+        committed = {"techniques": [cost("hand_written", 0.3, 0.25, 0.35, "h.cpp"), cost("fast", 1.0, 0.9, 1.1, "f.cpp")],
+                     "units": [{"compiler": "g++", "unit": "h.cpp", "seconds": 0.3},
+                               {"compiler": "g++", "unit": "f.cpp", "seconds": 1.0}], "shared": []}
+        new = {"techniques": [cost("hand_written", 0.32, 0.3, 0.33, "h.cpp"), cost("fast", 2.0, 1.9, 2.1, "f.cpp")],
+               "units": [{"compiler": "g++", "unit": "h.cpp", "seconds": 0.32},
+                         {"compiler": "g++", "unit": "f.cpp", "seconds": 2.0}], "shared": [], "date": "today"}
+        self.assertEqual(remeasure.build_cost_outside(committed, new, "hand_written"), [])
+        merged = remeasure.merge_build_cost(json.loads(json.dumps(committed)), new, {"fast"})
+        self.assertEqual([t["figures"]["g++"]["compile_seconds"]["median"] for t in merged["techniques"]], [0.3, 2.0])
+        self.assertEqual([unit["seconds"] for unit in merged["units"]], [0.3, 2.0])
+        new["techniques"][0]["figures"]["g++"]["compile_seconds"]["median"] = 0.5
+        self.assertEqual(len(remeasure.build_cost_outside(committed, new, "hand_written")), 1)
 
 
 class MeasuringRefusesUncommittedCode(unittest.TestCase):

@@ -14,7 +14,7 @@ import tempfile
 
 from tools.measure import measure_build_cost as cost
 
-BASELINE = os.path.join(cost.ROOT, "bench", "companion", "techniques", "hand_written", "hand_written.cpp")
+BASELINE = os.path.join(cost.ROOT, "src", "hand_written", "hand_written.cpp")
 
 
 def unit_cost(entry, runs, scratch):

@@ -16,9 +16,9 @@ from and a function from the repository's root to its Markdown. What the prose a
 says in words is tested on the same results (CLAIMS: companion_claims.py, page_claims.py, with the
 words' intervals in claim_words.py): each claim quotes its sentence, and the text check fails when
 the document no longer holds the quote (quoted_words.py) or the results no longer bear it out. The renderers live in tools/render/
-and only return Markdown: this is the one program that writes a block. The results files'
-dependencies are listed in measure/results_provenance.DEPENDS_ON. Exit status: 0, 1 on a difference, 77 when the code
-of some results could not be compared (no git history) and nothing failed.
+and only return Markdown: this is the one program that writes a block. The results files
+and how each is measured are listed in measure/results_provenance.SPECS; each keeps a record of the code it
+measured. Exit status: 0, 1 on a difference, 77 when some check could not be made and nothing failed.
 """
 
 import functools
@@ -29,7 +29,8 @@ import sys
 
 from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
 from tools.measure import call_budget_check, results_provenance
-from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times,
+                          companion_tables,
                           latency_table, prices_file_tally, threads_table, rows_table, toolchain_tables, verdicts)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -41,11 +42,13 @@ COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
 TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
+CI_TIMES = "docs/results/ci_times.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
 LATENCY = "bench/companion/results/latency.json"
 BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
 FINDINGS = "docs/findings.md"
+ABLATION = "bench/companion/results/ablation.json"
 
 
 def read_json(root, path):
@@ -135,6 +138,10 @@ def call_costs(root):
     return call_cost_table.table(root)
 
 
+def ci_times_table(root):
+    return ci_times.table(read_json(root, CI_TIMES))
+
+
 def build_cost_page(root):
     return build_cost_tables.tables(read_json(root, BUILD_COST))
 
@@ -149,6 +156,14 @@ def threads(root):
 
 def latency(root):
     return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
+
+
+def ablation(root):
+    return ablation_table.block(read_json(root, ABLATION))
+
+
+def ablation_verdicts(root):
+    return ablation_table.verdicts(read_json(root, ABLATION))
 
 
 def block_cache_experiment(root):
@@ -172,9 +187,11 @@ BLOCKS = [
     Block("verdicts: feed handler", COMPANION_README, VERDICT_RESULTS, verdict("feed_handler")),
     Block("verdicts: grammar", COMPANION_README, VERDICT_RESULTS, verdict("grammar")),
     Block("verdicts: regex", COMPANION_README, VERDICT_RESULTS, verdict("regex")),
+    Block("verdicts: written well", COMPANION_README, [ABLATION], ablation_verdicts),
     Block("verdicts: build", COMPANION_README, VERDICT_RESULTS, verdict("build")),
     Block("verdicts: threads", COMPANION_README, VERDICT_RESULTS, verdict("threads")),
-    Block("companion rows", COMPANION_README, [ROW_LIST], companion_rows_table),
+    Block("verdicts: latency", COMPANION_README, VERDICT_RESULTS, verdict("latency")),
+    Block("companion rows", COMPANION_TABLES, [ROW_LIST], companion_rows_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("what to pick", COMPANION_TABLES, [RUN, COUNTS], pick_table),
     Block("what to pick: build", COMPANION_TABLES, [BUILD_COST], build_cost_pick),
@@ -187,9 +204,11 @@ BLOCKS = [
     Block("findings: instructions a nanosecond", FINDINGS, VERDICT_RESULTS, verdict("engine_rates")),
     Block("findings: boost regex threads", FINDINGS, VERDICT_RESULTS, verdict("boost_regex_threads")),
     Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
+    Block("ablation", FINDINGS, [ABLATION], ablation),
     Block("boost regex experiment reading", FINDINGS, [BLOCK_CACHE], block_cache_reading),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
+    Block("ci times", "docs/maintainers.md", [CI_TIMES], ci_times_table),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),
@@ -319,8 +338,9 @@ def markdown_documents(root):
 
 def check_provenance(root):
     failures, skipped = list(call_budget_check.failures(root)), []
-    for results in sorted(results_provenance.DEPENDS_ON):
-        state, message = results_provenance.check(root, results)
+    builds = {}
+    for results in sorted(results_provenance.SPECS):
+        state, message = results_provenance.check(root, results, builds)
         if state == "failed":
             failures.append(message)
         elif state == "skipped":

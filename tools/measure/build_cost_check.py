@@ -45,8 +45,8 @@ def main():
     for key in ("cpu", "logical_cpus", "load_average_before", "load_average_after"):
         if key not in report["machine"]:
             fail(f"machine has no {key}")
-    if [u["unit"] for u in report["units"]] != ["bench/companion/techniques/hand_written/hand_written.cpp",
-                                               "bench/companion/techniques/hand_written/general_path.cpp"]:
+    if [u["unit"] for u in report["units"]] != ["src/hand_written/hand_written.cpp",
+                                               "src/hand_written/general_path.cpp"]:
         fail(f"expected the hand-written units alone: {[u['unit'] for u in report['units']]}")
     unit = report["units"][0]
     for key in ("seconds", "peak_kib"):

@@ -2,7 +2,8 @@
 
     python3 -m tools.measure.remeasure [--core=N] [--min-time=S] RESULTS
         the void rows of one results file of the companion run (run.json, instructions.json,
-        prices_file.json), beside the anchor rows, merged into the committed file
+        prices_file.json), of the threaded rows (threads.json, every core) or of the build cost
+        (build_cost.json, beside its baseline), merged into the committed file
     python3 -m tools.measure.remeasure --all [--dry-run] [--core=N]
         every void results file, in order: the threaded runs first, alone, on an otherwise idle
         machine, then the runs pinned to one core; prints what it will run and about how long first
@@ -13,7 +14,8 @@ merged only when every anchor's new median lies within the spread of its committ
 since otherwise the machine is not the one the rest of the file was measured on: then it says to
 measure the whole file. Counts do not depend on the load: the void rows are counted again and the
 anchors' counts must come out as committed (to 1%). The tally of the prices file is deterministic
-and takes a second: it is written whole. Each file is then stamped with the record of the build
+and takes a second: it is written whole. The build cost of the void rows' techniques is measured
+beside its baseline, whose new median compile time must fall within its committed spread. Each file is then stamped with the record of the build
 that measured it, and the documents' blocks are rewritten.
 """
 
@@ -29,8 +31,8 @@ from tools.measure import build_record, results_provenance as provenance
 ROOT = provenance.ROOT
 RESULTS = "bench/companion/results/"
 RUN, COUNTS, TALLY = RESULTS + "run.json", RESULTS + "instructions.json", RESULTS + "prices_file.json"
-THREADS = RESULTS + "threads.json"
-BY_ROWS = (THREADS, RUN, COUNTS, TALLY)
+THREADS, BUILD_COST = RESULTS + "threads.json", RESULTS + "build_cost.json"
+BY_ROWS = (THREADS, RUN, COUNTS, TALLY, BUILD_COST)
 PROGRAMS = build_record.BUILD + "/bench/companion/"
 COUNT_TOLERANCE = 0.01
 
@@ -43,10 +45,12 @@ ORDER = [
     (RESULTS + "latency.json", 3, False),
     ("docs/results/exactness.json", 2, False),
     ("docs/results/toolchains.json", 10, False),
-    (RESULTS + "build_cost.json", 12, False),
+    (BUILD_COST, 12, False),
 ]
-# A void row of the run: about this many seconds a row (its inputs, ten repetitions of 0.2 s).
+# A void row of the run: about this many seconds a row (its inputs, ten repetitions of 0.2 s);
+# of the build cost, a technique's compiles with both compilers.
 SECONDS_A_ROW = 20
+SECONDS_A_TECHNIQUE = 35
 
 
 def row_filter(rows):
@@ -136,6 +140,35 @@ def merge_counts(committed, new, rows):
     return committed
 
 
+def build_cost_outside(committed, new, baseline):
+    """The baseline's compile times that moved out of their committed spread, as messages."""
+    def seconds(results):
+        return {compiler: figures["compile_seconds"] for technique in results["techniques"]
+                if technique["name"] == baseline for compiler, figures in technique["figures"].items()}
+    before, now = seconds(committed), seconds(new)
+    return ["%s with %s: %s s, committed %.3g - %.3g s" % (
+                baseline, compiler, "%.3g" % now[compiler]["median"] if compiler in now else "none",
+                spread["min"], spread["max"])
+            for compiler, spread in sorted(before.items())
+            if compiler not in now or not spread["min"] <= now[compiler]["median"] <= spread["max"]]
+
+
+def merge_build_cost(committed, new, techniques):
+    """`committed` with the techniques named, their units and the shared units they use as measured anew."""
+    fresh = {technique["name"]: technique for technique in new["techniques"]}
+    committed["techniques"] = [fresh.get(t["name"], t) if t["name"] in techniques else t
+                               for t in committed["techniques"]]
+    units = {unit for t in committed["techniques"] if t["name"] in techniques for unit in t["units"]}
+    new_units = {(entry["compiler"], entry["unit"]): entry for entry in new["units"]}
+    committed["units"] = [new_units.get((e["compiler"], e["unit"]), e) if e["unit"] in units else e
+                          for e in committed["units"]]
+    shared = {name for t in committed["techniques"] if t["name"] in techniques for name in t.get("shared", [])}
+    new_shared = {entry["name"]: entry for entry in new.get("shared", [])}
+    committed["shared"] = [new_shared.get(e["name"], e) if e["name"] in shared else e for e in committed["shared"]]
+    committed.setdefault("remeasured", []).append({"techniques": sorted(techniques), "date": new.get("date")})
+    return committed
+
+
 def run(command, **keywords):
     print("+ " + " ".join(command), flush=True)
     subprocess.run(command, cwd=ROOT, check=True, **keywords)
@@ -210,6 +243,26 @@ def remeasure_rows(path, core, min_time):
                     "\n  ".join(outside), provenance.SPECS[path].measured_by))
                 return False
             write_json(path, merge_counts(committed, new, rows))
+        elif path == BUILD_COST:
+            baseline = committed["baseline"]
+            techniques = {t["name"] for t in committed["techniques"] if rows & set(t["rows"])}
+            print("remeasure: the build cost of %s beside %s, about %d s" % (
+                ", ".join(sorted(techniques)), baseline, SECONDS_A_TECHNIQUE * (len(techniques) + 1)))
+            run(["scripts/install-dependencies.sh", "clang", "time"], stdout=subprocess.DEVNULL)
+            for preset in ("release", "clang"):
+                run(["cmake", "--preset", preset, "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON"], stdout=subprocess.DEVNULL)
+            command = ["/usr/bin/python3", "-m", "tools.measure.measure_build_cost", "--json", out]
+            for technique in sorted(techniques | {baseline}):
+                command += ["--only", technique]
+            run(command)
+            with open(out, encoding="utf-8") as file:
+                new = json.load(file)
+            outside = build_cost_outside(committed, new, baseline)
+            if outside:
+                print("remeasure: the baseline's compiles moved:\n  %s\nMeasure the whole file anew: %s" % (
+                    "\n  ".join(outside), provenance.SPECS[path].measured_by))
+                return False
+            write_json(path, merge_build_cost(committed, new, techniques))
         else:
             run([PROGRAMS + "price_companion_benchmark", "--prices=" + committed["file"], "--tally_out=" + path,
                  "--benchmark_filter=^$"], stdout=subprocess.DEVNULL)
@@ -218,7 +271,11 @@ def remeasure_rows(path, core, min_time):
         run(["/usr/bin/python3", "-m", "tools.charts.plot_results", RUN, RESULTS + "ns_per_parse.png", COUNTS],
             stdout=subprocess.DEVNULL)
     elif path == THREADS:
-        run(["/usr/bin/python3", "-m", "tools.charts.plot_threads", THREADS, RESULTS + "threads.png"], stdout=subprocess.DEVNULL)
+        run(["/usr/bin/python3", "-m", "tools.charts.plot_threads", THREADS, RESULTS + "threads.png"],
+            stdout=subprocess.DEVNULL)
+    elif path == BUILD_COST:
+        run(["/usr/bin/python3", "-m", "tools.charts.plot_build_vs_run", BUILD_COST, COUNTS,
+             RESULTS + "build_vs_run.png"], stdout=subprocess.DEVNULL)
     run([sys.executable, "-m", "tools.documents.write_documents"])
     return True
 
@@ -237,7 +294,11 @@ def plan():
         void = provenance.voided(ROOT, path, results, build) if results and build else None
         if spec.mend and void is not None and not void.whole and path in BY_ROWS:
             command = "python3 -m tools.measure.remeasure " + path
-            minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60) if path in (RUN, THREADS) else 1
+            minutes = 1
+            if path in (RUN, THREADS):
+                minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60)
+            elif path == BUILD_COST:
+                minutes = max(1, SECONDS_A_TECHNIQUE * (len(void.rows) + 1) // 60)
         else:
             command = spec.measured_by
         if command in seen:

@@ -99,21 +99,23 @@ SPECS = {
     "bench/companion/results/boost_regex_block_cache.json": Spec(
         ["price_companion_benchmark"], ["scripts/boost-regex-block-cache.sh"], "scripts/boost-regex-block-cache.sh",
         _block_cache_rows),
+    # Each library's steps; its figures are one whole, the rows among them measured with the rest.
+    "bench/companion/results/ablation.json": Spec(
+        ["price_companion_ablation"], ["scripts/measure-ablation.sh", "tools/measure/measure_ablation.py",
+                                       "tools/measure/count_instructions.py"], "scripts/measure-ablation.sh"),
     "docs/results/exactness.json": Spec(
         ["price_exactness"], ["bench/exactness/measure_exactness.sh"],
         "cmake --build --preset release --target update_exactness_page"),
     "bench/companion/results/build_cost.json": Spec(
         ["price_companion_benchmark"], ["scripts/measure-build-cost.sh", "tools/measure/measure_build_cost.py",
                                         "tools/measure/companion_rows.py"],
-        "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False),
+        "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False, mend=REMEASURE),
     "docs/results/toolchains.json": Spec(
         ["price_benchmark", "call_cost_check", "short_benchmark_run"],
         ["scripts/compare-toolchains.sh", "tools/measure/toolchain_results.py",
          "tools/measure/allocation_functions.txt"],
         "scripts/compare-toolchains.sh", same_object_suffices=False),
 }
-# The old name of the table, for the callers that list the results files.
-DEPENDS_ON = SPECS
 # Tests sit beside the code they test, and notes beside both; a change to one moves no figure.
 NOT_MEASURED = re.compile(r"(_test\.cpp|_test\.cmake|\.md)$")
 

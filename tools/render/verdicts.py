@@ -11,6 +11,7 @@ import statistics
 from tools.measure import companion_rows
 from tools.render import threads_table
 from tools.render.companion_tables import REFERENCE
+from tools.render import latency_table
 from tools.render.latency_table import rows as latency_rows
 from tools.render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
 
@@ -224,7 +225,7 @@ def grammar(data):
                 for n in inputs]
         sentences.append("`spirit_x3` over `parse_spirit_quick_new`, ns: %s." % ", ".join(each))
     for row, base in (("boost_parser", "parse_spirit_quick_new"), ("boost_parser_rules", "parse_spirit_grammar"),
-                      ("pegtl", "spirit_x3")):
+                      ("boost_parser_per_call", "boost_parser"), ("pegtl", "spirit_x3")):
         if row in data.rows and base in data.rows:
             ns = [data.get(row, n) / data.get(base, n) for n in inputs]
             instructions = [data.get(row, n, "instructions") / data.get(base, n, "instructions") for n in inputs]
@@ -261,6 +262,10 @@ def regex(data):
                 for n in inputs]
         sentences.append("A match object made for every call (`xpressive_match_per_call`) runs %s a parse "
                          "than a kept one (`xpressive_from_chars`), by input." % difference(more, "instructions"))
+    if "ctre" in engines and "ctre_one_pattern" in engines:
+        over = [data.get("ctre_one_pattern", n) / data.get("ctre", n) for n in inputs]
+        sentences.append("One pattern with every capture (`ctre_one_pattern`) takes %s the time of the same "
+                         "notations as two patterns tried in turn (`ctre`), by input." % span(over))
     if "ctre" in engines and fastest != "ctre":
         over = [data.get("ctre", n) / data.get(fastest, n) for n in inputs]
         fewer = ranked(engines, lambda row: data.get(row, "mix", "instructions"))
@@ -305,9 +310,15 @@ def build(data):
                              "with g++." % (row, base, times(data.seconds(row) / data.seconds(base)),
                                             times(data.seconds(row, "clang") / data.seconds(base, "clang")),
                                             times(data.mib(row) / data.mib(base))))
-    longest = order[-4:][::-1]
+    # Rows built from the same units share one compile: named together.
+    entries = []
+    for row in order[::-1]:
+        if entries and data.compile[row] is data.compile[entries[-1][0]]:
+            entries[-1].append(row)
+        else:
+            entries.append([row])
     sentences.append("The longest compiles with g++: %s." % ", ".join(
-        "`%s` %s s" % (row, number(data.seconds(row))) for row in longest))
+        "%s %s s" % (code(rows), number(data.seconds(rows[0]))) for rows in entries[:4]))
     return " ".join(sentences)
 
 
@@ -326,6 +337,12 @@ def threads(data):
     sentences.append("Efficiency at %d threads: from %.2f (`%s`) to %.2f (`%s`)." % (top, effs[low], low,
                                                                                      effs[high], high))
     return " ".join(sentences)
+
+
+def latency(data):
+    """The latency run's reading, as under its table: the tails in ns and as multiples of p50."""
+    calls = latency_table.allocator_calls(data.companion.counts, data.latency["context"].get("input", "tape"))
+    return latency_table.reading(data.latency, calls)
 
 
 def boost_regex_threads(data):

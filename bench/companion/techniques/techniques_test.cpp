@@ -17,7 +17,6 @@
 #include "price/expression/price_grammar.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/below_half_unit.hpp"
-#include "techniques/hand_written/general_path.hpp"
 #include "techniques/hand_written/hand_written.hpp"
 #include "techniques/techniques.hpp"
 #include "workloads/text_store.hpp"

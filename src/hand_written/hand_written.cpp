@@ -1,4 +1,4 @@
-#include "techniques/hand_written/hand_written.hpp"
+#include "hand_written_price.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -6,8 +6,7 @@
 #include <limits>
 
 #include "price/checked_arithmetic.hpp"
-#include "techniques/character_scan.hpp"
-#include "techniques/hand_written/general_path.hpp"
+#include "hand_written/character_scan.hpp"
 
 // The fast path takes the forms a feed sends: blanks, a sign, up to 14 whole digits, then a
 // decimal without an exponent or a fraction of small numbers. It reads them in unsigned 64-bit

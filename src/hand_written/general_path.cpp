@@ -1,10 +1,10 @@
-#include "techniques/hand_written/general_path.hpp"
+#include "hand_written_price.hpp"
 
 #include <cstddef>
 #include <cstdint>
 
 #include "price/checked_arithmetic.hpp"
-#include "techniques/character_scan.hpp"
+#include "hand_written/character_scan.hpp"
 
 namespace {
 

@@ -1,0 +1,21 @@
+// Reads each argument as a price with the hand-written parser's library and prints its units and
+// its value; exit status 1 when an argument is no price.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <hand_written_price.hpp>
+
+int main(int argc, char** argv) {
+  int status = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::int64_t units = 0;
+    if (parse_hand_written(argv[i], argv[i] + std::strlen(argv[i]), units)) {
+      std::printf("\"%s\": %lld units, %.6f\n", argv[i], static_cast<long long>(units),
+                  static_cast<double>(units) / static_cast<double>(hand_written_price::units_per_whole));
+    } else {
+      std::printf("\"%s\": no price\n", argv[i]);
+      status = 1;
+    }
+  }
+  return status;
+}
