@@ -10,6 +10,10 @@ seeds = {
     "no-final-line-end": b"42\r\n43",
     "lone-crs": b"4\r2\n42\r\r\n\r",
     "nul-inside": b"4\x002\n\x00\n",
+    # A byte-order mark, as a Windows tool saves a file, alone on its line and before a text; and
+    # lines that no row reads.
+    "byte-order-mark": b"\xef\xbb\xbf42.5\r\n\r\nN/A\n1,234.50\n-2 1/32\n",
+    "byte-order-mark-alone": b"\xef\xbb\xbf\n42\n",
     "blanks-only": b" \t\n",
     # The CR is the block's last byte, its LF the next block's first.
     "crlf-across-blocks": b"7" * (BLOCK - 1) + b"\r\n42\n",

@@ -10,6 +10,7 @@ fault costs the rebuild of what it touches. Run by scripts/plant-faults.sh."""
 import argparse
 import os
 import pathlib
+import re
 import shutil
 import signal
 import subprocess
@@ -29,6 +30,12 @@ FUZZERS = {
 SEED_PASS_MAX_LEN = 40000
 # A measured result is older than any planted fault: it tells nothing about one.
 SKIPPED_TESTS = "^results_match_code$"
+INITED = re.compile(r"\sINITED\s")
+# A fault whose first line names the tsan stage is a data race: it is run as that stage runs,
+# in a ThreadSanitizer build of its own (configured the first time such a fault is planted).
+TSAN_TARGETS = ["concurrency_test", "make_price_tape", "price_companion_benchmark", "price_threaded_rows_test",
+                "price_workloads_test"]
+TSAN_TESTS = "^Concurrency\\.|^companion_threaded_run$|^ThreadedRows\\.|^TextAgreementTest\\."
 PATCH = ["patch", "-p1", "-s", "-f", "-F0", "--no-backup-if-mismatch"]
 
 
@@ -96,7 +103,9 @@ def fuzz_in_parallel(scratch, build, fuzzers, scale, logs):
             del running[name]
             if code != 0 and caught is None:
                 text = log.read_text(errors="replace")
-                caught = (name, time.monotonic() - start, " INITED " not in text)
+                # libFuzzer writes "#N<TAB>INITED cov: ..." once the seeds are loaded: a stop
+                # before that line was on the seeds, after it while fuzzing.
+                caught = (name, time.monotonic() - start, INITED.search(text) is None)
                 for other, _ in running.values():
                     os.killpg(other.pid, signal.SIGTERM)
         time.sleep(0.2)
@@ -117,7 +126,8 @@ def main():
     parser.add_argument("--scale", type=float, default=1.0,
                         help="the fuzzers' CI times multiplied by this (0.2: 12 s for the field fuzzer)")
     parser.add_argument("--no-tests", action="store_true", help="build and run only the fuzzers")
-    parser.add_argument("--jobs", type=int, default=8)
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)),
+                        help="compiles at once (default: the CPUs this process may use)")
     parser.add_argument("--list", action="store_true", help="list the faults and what should catch them")
     parser.add_argument("--check", action="store_true",
                         help="only tell whether each patch still applies to the tree as it is (seconds, no build)")
@@ -198,6 +208,29 @@ def main():
                 continue
             build_seconds = time.monotonic() - started
             catchers = []
+            if "tsan stage" in header(patch):
+                started = time.monotonic()
+                tsan_build = base / "tsan"
+                if not (tsan_build / "build.ninja").exists():
+                    run(["cmake", "-S", str(scratch), "-B", str(tsan_build), "-G", "Ninja",
+                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPRICE_SANITIZE_THREAD=ON", newer_headers],
+                        scratch, fault_logs / "configure-tsan.log")
+                if run(["cmake", "--build", str(tsan_build), "-j", jobs, "--target"] + TSAN_TARGETS, scratch,
+                       fault_logs / "tsan-build.log", check=False) != 0:
+                    rows.append((name, "does not build", "the tsan build fails with it", ""))
+                    continue
+                started = time.monotonic()
+                environment = dict(os.environ, TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1")
+                with open(fault_logs / "tsan.log", "w") as out:
+                    code = subprocess.run(["ctest", "--test-dir", str(tsan_build), "-R", TSAN_TESTS,
+                                           "--output-on-failure"], cwd=scratch, stdout=out,
+                                          stderr=subprocess.STDOUT, env=environment).returncode
+                if code != 0:
+                    report = next((line.strip()[:110] for line in (fault_logs / "tsan.log").read_text(
+                        errors="replace").splitlines() if "ThreadSanitizer" in line), "")
+                    catchers.append(f"the tsan stage in {time.monotonic() - started:.0f} s")
+                    rows.append((name, "caught", "; ".join(catchers), report))
+                    continue
             if not args.no_tests:
                 started = time.monotonic()
                 code = run(["ctest", "--test-dir", str(test_build), "-j", jobs, "-E", SKIPPED_TESTS,

@@ -1,9 +1,10 @@
 // Holds read_price_file to a plain model of it: the file is split at every LF, a CR is taken off
-// a line only when the LF follows it, empty lines are dropped, and a last line needs no LF. The
+// a line only when the LF follows it, a UTF-8 byte-order mark at the start is dropped, empty
+// lines are dropped and counted, a last line needs no LF, and a file with a NUL is binary. The
 // input is the file; it is written to a temporary file and read as the benchmark reads it, in
 // 64 KiB blocks, and read again from that file in small blocks (1 to 64 bytes, chosen by the
 // input's length), so that lines, CRLFs and NULs fall across block ends in every way a short
-// input allows. A file without text must be an error. The file's sample (1 to 7 texts, seeded by
+// input allows. A file without text, or with a NUL, must be an error. The file's sample (1 to 7 texts, seeded by
 // the input's length) must be texts of the model at their own lines, and the tally of the file's
 // texts by three techniques of known answers must give the model's counts, findings and lines.
 
@@ -29,9 +30,22 @@
 
 namespace {
 
-// The texts of the model and the number of each one's line, from 1.
-std::vector<std::string> model_of(std::string_view file, std::vector<std::uint64_t>& lines) {
+// What the model says reading the file skipped.
+struct model_notes {
+  std::uint64_t empty_lines = 0;
+  bool byte_order_mark = false;
+};
+
+// The texts of the model and the number of each one's line, from 1; none for a binary file.
+std::vector<std::string> model_of(std::string_view file, std::vector<std::uint64_t>& lines, model_notes& notes) {
   std::vector<std::string> texts;
+  if (file.find('\0') != std::string_view::npos) {
+    return texts;
+  }
+  if (file.substr(0, 3) == "\xEF\xBB\xBF") {
+    notes.byte_order_mark = true;
+    file.remove_prefix(3);
+  }
   for (std::uint64_t number = 1;; ++number) {
     std::size_t const lf = file.find('\n');
     std::string_view line = file.substr(0, lf);
@@ -41,6 +55,8 @@ std::vector<std::string> model_of(std::string_view file, std::vector<std::uint64
     if (!line.empty()) {
       texts.emplace_back(line);
       lines.push_back(number);
+    } else if (lf != std::string_view::npos) {
+      ++notes.empty_lines;
     }
     if (lf == std::string_view::npos) {
       return texts;
@@ -308,6 +324,17 @@ void check_tally(std::string const& path, text_store const& store, std::vector<s
       }
     }
   }
+  // No row reads a text the reference does not and "odd" does not read as 0.
+  std::size_t unread = 0;
+  for (std::size_t t = 0; t != expected.size(); ++t) {
+    if (!reference_reading(expected[t]).accepted && odd_of(expected[t]) != odd_reading::zero && unread++ < 3) {
+      model += path + ':' + std::to_string(lines[t]) + ": no technique reads it: " + shown_text(expected[t]) + '\n';
+    }
+  }
+  if (unread > 3) {
+    model += path + ": " + std::to_string(unread - 3) + (unread == 4 ? " more line" : " more lines") +
+             " that no technique reads\n";
+  }
   if (printed.str() != model) {
     std::fprintf(stderr, "printed:\n%s\nthe model's:\n%s", printed.str().c_str(), model.c_str());
     fail_on("the findings' lines differ from the model's", size);
@@ -328,9 +355,17 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     }
   }
   std::vector<std::uint64_t> lines;
-  std::vector<std::string> const expected = model_of(file, lines);
+  model_notes wanted;
+  std::vector<std::string> const expected = model_of(file, lines, wanted);
 
   check([&] { return read_price_file(path); }, expected, price_file_block_size, size);
+  if (!expected.empty()) {
+    price_file_notes notes;
+    read_price_file(path, &notes);
+    if (notes.empty_lines != wanted.empty_lines || notes.byte_order_mark != wanted.byte_order_mark) {
+      fail_on("another count of empty lines, or another byte-order mark, than the model's", size);
+    }
+  }
   check_sample(path, expected, lines, 1 + size % 7, size, size);
   if (!expected.empty()) {
     check_tally(path, read_price_file(path), expected, lines, size);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # ThreadSanitizer build of the test that parses from several threads at once (the inline entry
 # that keeps its value in the caller's frame, and one grammar shared by all threads), and of the
-# companion's threaded rows, run briefly on the first 3,000 texts of the tape. Any report fails
-# the stage.
+# companion's threaded rows, run briefly on the first 3,000 texts of the tape, with the tests of
+# the threaded rows' crew and of the tally spread over threads. Any report fails the stage; a
+# planted race (fuzz/planted_faults/row-shares-its-parser-across-threads.patch) is caught here.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 

@@ -87,13 +87,14 @@ std::vector<text_group> exactness_groups(std::uint64_t samples_per_decade) {
   std::vector<text_group> groups;
   for (notation const kind : all_notations) {
     std::uint64_t const unit = steps_per_unit(kind);
-    // Every amount below 10^3, decade by decade.
-    groups.push_back({kind, -1, 0, unit - 1, 0, false});
+    // Every amount below 10^3, decade by decade, negative ones too: a parser may round or truncate
+    // a negative part of a unit otherwise than a positive one.
+    bool const both_signs = kind != notation::mixed_256ths;
+    groups.push_back({kind, -1, 0, unit - 1, 0, both_signs});
     for (int decade = 0; decade < 3; ++decade) {
       groups.push_back(
-          {kind, decade, power_of_ten(decade) * unit, power_of_ten(decade + 1) * unit - 1, 0, false});
+          {kind, decade, power_of_ten(decade) * unit, power_of_ten(decade + 1) * unit - 1, 0, both_signs});
     }
-    bool const both_signs = kind != notation::mixed_256ths;
     for (int decade = 3; decade < last_decade; ++decade) {
       groups.push_back({kind, decade, power_of_ten(decade) * unit, power_of_ten(decade + 1) * unit - 1,
                         samples_per_decade, both_signs});
@@ -133,8 +134,8 @@ bool group_texts::next_batch(std::size_t most, text_store& store, std::vector<pr
   std::uint64_t const span = group_.last_step - group_.first_step + 1;
   std::string text;
   for (std::size_t i = 0; i < count; ++i, ++written_) {
-    std::uint64_t steps = group_.first_step + written_;
-    bool negative = false;
+    std::uint64_t steps = group_.first_step + (group_.both_signs ? written_ / 2 : written_);
+    bool negative = group_.both_signs && written_ % 2 == 1;
     if (group_.samples != 0) {
       steps = group_.first_step + draws_.below(span);
       negative = group_.both_signs && draws_.coin();

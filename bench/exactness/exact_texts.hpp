@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "price/price.hpp"
-#include "seeded_draws.hpp"
+#include "shared/seeded_draws.hpp"
 #include "workloads/text_store.hpp"
 
 // The notations in which a price is exact by design. Each counts steps of a fixed number of units:
@@ -33,18 +33,22 @@ struct text_group {
   int decade;
   std::uint64_t first_step;  // the smallest magnitude, in steps
   std::uint64_t last_step;   // the largest, inclusive
-  // 0: every magnitude from first to last in turn, positive. Otherwise this many magnitudes drawn
-  // uniformly from the range, each negative on a coin's toss when `both_signs` is set.
+  // 0: every magnitude from first to last in turn, and with `both_signs` each negative too, right
+  // after it. Otherwise this many magnitudes drawn uniformly from the range, each negative on a
+  // coin's toss when `both_signs` is set.
   std::uint64_t samples;
   bool both_signs;
 
-  std::uint64_t text_count() const { return samples != 0 ? samples : last_step - first_step + 1; }
+  std::uint64_t text_count() const {
+    return samples != 0 ? samples : (last_step - first_step + 1) * (both_signs ? 2 : 1);
+  }
 };
 
 // A decade's column heading: "<1", "1", "10", "10^2", ... "10^13".
 std::string decade_label(int decade);
 
-// Every group, notation by notation and decade by decade: every amount below 10^3, then
+// Every group, notation by notation and decade by decade: every amount below 10^3 (in both signs
+// but for mixed numbers), then
 // `samples_per_decade` drawn amounts in each decade up to the largest price. Mixed numbers carry no
 // sign: the entries read a sign before them differently (the regex negates the whole price, the
 // others the whole number only), so a signed one has no single exact price.

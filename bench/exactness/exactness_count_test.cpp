@@ -95,6 +95,7 @@ TEST(ExactTextsTest, WritesEachNotationWithItsExactPrice) {
     std::vector<price> exact;
   };
   text_case const cases[] = {
+      {{notation::four_decimals, 0, 10000, 10001, 0, true}, {"1.0000", "-1.0000", "1.0001", "-1.0001"}, {160000, -160000, 160016, -160016}},
       {{notation::four_decimals, 0, 10000, 10002, 0, false}, {"1.0000", "1.0001", "1.0002"}, {160000, 160016, 160032}},
       {{notation::decimal_256ths, 0, 255, 257, 0, false}, {"0.99609375", "1.0", "1.00390625"}, {159375, 160000, 160625}},
       {{notation::mixed_256ths, 0, 255, 257, 0, false}, {"0 255/256", "1 0/256", "1 1/256"}, {159375, 160000, 160625}},

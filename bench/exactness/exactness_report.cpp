@@ -140,6 +140,7 @@ std::string exactness_report(std::vector<text_group> const& groups,
                              std::vector<technique_count> const& counts, report_setting const& setting) {
   std::uint64_t every_four_decimal = 0;
   std::uint64_t every_decimal_256ths = 0;
+  std::uint64_t every_mixed_256ths = 0;
   for (text_group const& group : groups) {
     if (group.samples == 0 && group.kind == notation::four_decimals) {
       every_four_decimal += group.text_count();
@@ -147,10 +148,14 @@ std::string exactness_report(std::vector<text_group> const& groups,
     if (group.samples == 0 && group.kind == notation::decimal_256ths) {
       every_decimal_256ths += group.text_count();
     }
+    if (group.samples == 0 && group.kind == notation::mixed_256ths) {
+      every_mixed_256ths += group.text_count();
+    }
   }
   std::ostringstream out;
-  out << "Texts: every amount below 10^3 (" << grouped(every_four_decimal) << " with four decimals, "
-      << grouped(every_decimal_256ths) << " multiples of 1/256 in each notation), then "
+  out << "Texts: every amount below 10^3, the decimals in both signs (" << grouped(every_four_decimal)
+      << " with four decimals, " << grouped(every_decimal_256ths) << " multiples of 1/256 as decimals, "
+      << grouped(every_mixed_256ths) << " as mixed numbers), then "
       << grouped(setting.samples_per_decade) << " amounts drawn uniformly in each decade above, from seed "
       << setting.seed << ", decimals with either sign. Built with " << setting.build << ".\n\n"
       << "Each column is a decade of magnitudes in currency units: 10^n holds those from 10^n up to "

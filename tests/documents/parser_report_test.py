@@ -2,6 +2,9 @@
 its exit status, the texts escaped into Markdown, the prices written exactly, the rest counted;
 then the measurements beside the field, from hand-written results of the measuring programs."""
 
+import json
+import os
+import tempfile
 import unittest
 
 from tools.compare import exactness_border
@@ -131,7 +134,8 @@ class ParserReport(unittest.TestCase):
             "## Exactness border",
             "",
             "The magnitude of the smallest price that came out wrong or refused (price_exactness, 2000 amounts "
-            "drawn per decade from 10^3 up; every amount below 10^3 tried); every text below it came out exact:",
+            "drawn per decade from 10^3 up, decimals of either sign; every amount below 10^3 tried, the decimals in "
+            "both signs); every text below it came out exact:",
             "",
             "| technique | Four places | Mixed |",
             "|---|---:|---:|",
@@ -194,6 +198,91 @@ class ParserReport(unittest.TestCase):
         self.assertEqual(parser_report.failure_report("Release build", "error: x\n"),
                          "# The parser could not be compared\n\n**Verdict: not compared.** The Release build "
                          "failed:\n\n```\nerror: x\n```\n")
+
+
+def class_cells(**kinds):
+    """{"kind": {"count": n, "examples": [...]}} from kind=(count, [texts])."""
+    return {kind: {"count": count, "examples": [{"text": t, "bytes": len(t), "row": NO,
+                                                  "reference": {"accepted": True, "units": 1}} for t in texts]}
+            for kind, (count, texts) in kinds.items()}
+
+
+CLASSES = [{"name": "whole", "example": "42", "what": "a whole number", "odd": False},
+           {"name": "fraction", "example": "42 1/2", "what": "a fraction", "odd": False},
+           {"name": "decimal", "example": "42.5", "what": "a decimal", "odd": False},
+           {"name": "negative_denominator", "example": "42 1/-2", "what": "a negative denominator", "odd": True}]
+
+
+class FourRows(unittest.TestCase):
+    """The report of a run's folder for four faulty rows, and for one that was never built."""
+
+    def run_folder(self, files, stages=()):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, value in files.items():
+                with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as file:
+                    json.dump(value, file)
+            with open(os.path.join(folder, "stages.json"), "w", encoding="utf-8") as file:
+                file.writelines(json.dumps(s) + "\n" for s in stages)
+            return parser_report.folder_report(folder)
+
+    def agreement_with(self, differences, classes, notations="whole,fraction,decimal"):
+        results = agreement(differences, notations=notations)
+        results.update(notation_classes=CLASSES, classes=classes, claimed_as=notations)
+        return results
+
+    def test_every_verdict(self):
+        fuzz = {"row": "mine", "inputs": 900, "seconds": 10.2, "planned_seconds": 10, "differences": 0,
+                "classes": {}}
+        refused = entry("42 1/2", NO, {"accepted": True, "units": 6800000})
+        misread = entry("0.00001", {"accepted": True, "units": 1}, {"accepted": True, "units": 2})
+        cases = {
+            "refuses the tape's mixed numbers": (
+                {"agreement": self.agreement_with([refused], {"fraction": class_cells(refused=(3, ["42 1/2"]))}),
+                 "fuzz": fuzz}, 1, ["**Verdict: differs.**", "| fraction | `42 1/2` | yes | 0 | 0 | 3 |",
+                                    "| fraction | refused | texts | `42 1/2` | 6 | no price | 1 units (0.00000625) |"]),
+            "misreads a tenth of the tape": (
+                {"agreement": self.agreement_with([misread], {"decimal": class_cells(
+                    alike=(9, []), misread_by_one_unit=(1, ["0.00001"]))}),
+                 "fuzz": dict(fuzz, differences=7, classes={"decimal": class_cells(misread_by_more=(7, ["9.99999"]))})},
+                1, ["and on 7 of the fuzzer's inputs", "| decimal | `42.5` | yes | 9 | 0 | 1 | 0 | 0 | 7 |",
+                    "| decimal | misread by more | fuzzer | `9.99999` |"]),
+            "crashes on the empty text": (
+                {"fuzz": dict(fuzz, seconds=0.1, stopped="mine crashed on an input (crash)"),
+                 "crash": {"stage": "the field fuzzer (crash)", "text": "", "bytes": 0,
+                           "frame": "mine(char const*, char const*, long&) /u/mine.cpp:9:7",
+                           "summary": "ERROR: AddressSanitizer: SEGV"}},
+                1, ["**Verdict: crashes.**", "on the text `` (0 bytes, escaped)", "`mine(char const*, char const*, "
+                    "long&) /u/mine.cpp:9:7`", "The field fuzzer ran 0.1 s of the 10 s planned (900 inputs): mine "
+                    "crashed on an input (crash)."]),
+            "is not reentrant": (
+                {"agreement": self.agreement_with([], {}), "fuzz": fuzz,
+                 "threads": {"benchmarks": []},
+                 "tsan": {"status": 66, "texts": 3000, "ran": True, "first_report": "WARNING: ThreadSanitizer: data "
+                          "race"}},
+                1, ["**Verdict: races.** mine reads the 10 texts it finished as qi does, but ThreadSanitizer reports "
+                    "a race (below)", "mine has no threaded row", "WARNING: ThreadSanitizer: data race"]),
+        }
+        for name, (files, status, lines) in cases.items():
+            with self.subTest(name):
+                text, got = self.run_folder(files)
+                self.assertEqual(got, status)
+                for line in lines:
+                    self.assertIn(line, text)
+
+    def test_a_row_that_never_ran_on_threads_gives_no_verdict_of_its_own(self):
+        text, status = self.run_folder({"agreement": self.agreement_with([], {}), "threads": {"benchmarks": []},
+                                        "tsan": {"status": 0, "texts": 3000, "ran": False, "first_report": ""}})
+        self.assertEqual(status, 0)
+        self.assertIn("ThreadSanitizer: mine was not run by it", text)
+
+    def test_not_built(self):
+        text, status = self.run_folder({}, [{"stage": "checking the name and signature of f", "status": "failed",
+                                             "why": "see log", "fatal": True,
+                                             "message": "error: no matching function f\n"}])
+        self.assertEqual(status, 2)
+        self.assertTrue(text.startswith("# The parser could not be compared\n\n**Verdict: not compared.** The "
+                                        "checking the name and signature of f failed:"))
+        self.assertIn("| checking the name and signature of f | failed | see log |", text)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import textwrap
 import types
 import unittest
 
-from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times, companion_tables,
                           latency_table, number_formats, prices_file_tally, threads_table)
 
 
@@ -292,6 +292,24 @@ class BlockCacheExperiment(unittest.TestCase):
             """))
         with self.assertRaises(ValueError):
             boost_regex_block_cache.table({"repetitions": 3, "runs": []})
+
+
+class CiTimes(unittest.TestCase):
+    def test_steps_the_whole_and_the_note(self):
+        times = {"code_commit": "0123456789abcdef", "uncommitted_changes": False, "date": "2027-01-02 01:35 UTC",
+                 "cpus": 2, "processor": "A processor", "load_average_before": 3.25, "load_average_after": 4.0,
+                 "steps": [{"name": "scripts/run-tests.sh release", "seconds": 113},
+                           {"name": ".ci/stages/30-fuzz.sh", "seconds": 476}], "seconds": 589}
+        table, note = ci_times.table(times).split("\n\n")
+        self.assertEqual(table, textwrap.dedent("""\
+            | Step | Wall s | Minutes |
+            |---|---:|---:|
+            | `scripts/run-tests.sh release` | 113 | 1.9 |
+            | `.ci/stages/30-fuzz.sh` | 476 | 7.9 |
+            | all | 589 | 9.8 |"""))
+        self.assertIn("commit `0123456789ab`", note)
+        self.assertIn("2 CPUs", note)
+        self.assertIn("load average was 3.2 when", " ".join(note.split()))
 
 
 class Numbers(unittest.TestCase):

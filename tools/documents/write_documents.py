@@ -29,7 +29,8 @@ import sys
 
 from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
 from tools.measure import call_budget_check, results_provenance
-from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, companion_tables,
+from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times,
+                          companion_tables,
                           latency_table, prices_file_tally, threads_table, rows_table, toolchain_tables, verdicts)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -41,11 +42,13 @@ COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
 TOOLCHAINS = "docs/results/toolchains.json"
 EXACTNESS = "docs/results/exactness.json"
+CI_TIMES = "docs/results/ci_times.json"
 BUILD_COST = "bench/companion/results/build_cost.json"
 THREADS = "bench/companion/results/threads.json"
 LATENCY = "bench/companion/results/latency.json"
 BLOCK_CACHE = "bench/companion/results/boost_regex_block_cache.json"
 FINDINGS = "docs/findings.md"
+ABLATION = "bench/companion/results/ablation.json"
 
 
 def read_json(root, path):
@@ -135,6 +138,10 @@ def call_costs(root):
     return call_cost_table.table(root)
 
 
+def ci_times_table(root):
+    return ci_times.table(read_json(root, CI_TIMES))
+
+
 def build_cost_page(root):
     return build_cost_tables.tables(read_json(root, BUILD_COST))
 
@@ -149,6 +156,14 @@ def threads(root):
 
 def latency(root):
     return latency_table.table(read_json(root, LATENCY), read_json(root, COUNTS))
+
+
+def ablation(root):
+    return ablation_table.block(read_json(root, ABLATION))
+
+
+def ablation_verdicts(root):
+    return ablation_table.verdicts(read_json(root, ABLATION))
 
 
 def block_cache_experiment(root):
@@ -172,6 +187,7 @@ BLOCKS = [
     Block("verdicts: feed handler", COMPANION_README, VERDICT_RESULTS, verdict("feed_handler")),
     Block("verdicts: grammar", COMPANION_README, VERDICT_RESULTS, verdict("grammar")),
     Block("verdicts: regex", COMPANION_README, VERDICT_RESULTS, verdict("regex")),
+    Block("verdicts: written well", COMPANION_README, [ABLATION], ablation_verdicts),
     Block("verdicts: build", COMPANION_README, VERDICT_RESULTS, verdict("build")),
     Block("verdicts: threads", COMPANION_README, VERDICT_RESULTS, verdict("threads")),
     Block("verdicts: latency", COMPANION_README, VERDICT_RESULTS, verdict("latency")),
@@ -188,9 +204,11 @@ BLOCKS = [
     Block("findings: instructions a nanosecond", FINDINGS, VERDICT_RESULTS, verdict("engine_rates")),
     Block("findings: boost regex threads", FINDINGS, VERDICT_RESULTS, verdict("boost_regex_threads")),
     Block("boost regex experiment", FINDINGS, [BLOCK_CACHE], block_cache_experiment),
+    Block("ablation", FINDINGS, [ABLATION], ablation),
     Block("boost regex experiment reading", FINDINGS, [BLOCK_CACHE], block_cache_reading),
     Block("sample report", "README.md", [TOOLCHAINS], sample_report),
     Block("call costs", "docs/maintainers.md", [call_cost_table.BUDGET], call_costs),
+    Block("ci times", "docs/maintainers.md", [CI_TIMES], ci_times_table),
     Block("toolchain summary", "README.md", [TOOLCHAINS], toolchain_summary),
     Block("toolchain method", "docs/toolchains.md", [TOOLCHAINS], toolchain_method),
     Block("toolchain table", "docs/toolchains.md", [TOOLCHAINS], toolchain_table),

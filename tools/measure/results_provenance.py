@@ -99,6 +99,10 @@ SPECS = {
     "bench/companion/results/boost_regex_block_cache.json": Spec(
         ["price_companion_benchmark"], ["scripts/boost-regex-block-cache.sh"], "scripts/boost-regex-block-cache.sh",
         _block_cache_rows),
+    # Each library's steps; its figures are one whole, the rows among them measured with the rest.
+    "bench/companion/results/ablation.json": Spec(
+        ["price_companion_ablation"], ["scripts/measure-ablation.sh", "tools/measure/measure_ablation.py",
+                                       "tools/measure/count_instructions.py"], "scripts/measure-ablation.sh"),
     "docs/results/exactness.json": Spec(
         ["price_exactness"], ["bench/exactness/measure_exactness.sh"],
         "cmake --build --preset release --target update_exactness_page"),

@@ -341,8 +341,8 @@ def exactness_lines(row, exactness):
     notations = exactness["notations"]
     techniques = in_order(row, exactness["rows"])
     lines = ["The magnitude of the smallest price that came out wrong or refused (price_exactness, %d amounts "
-             "drawn per decade from 10^3 up; every amount below 10^3 tried); every text below it came out exact:"
-             % exactness["samples"], "",
+             "drawn per decade from 10^3 up, decimals of either sign; every amount below 10^3 tried, the "
+             "decimals in both signs); every text below it came out exact:" % exactness["samples"], "",
              "| technique | %s |" % " | ".join(n["notation"] for n in notations), "|---|" + "---:|" * len(notations)]
     for technique in techniques:
         name = "**%s**" % technique if technique == row else technique

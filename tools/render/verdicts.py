@@ -225,7 +225,7 @@ def grammar(data):
                 for n in inputs]
         sentences.append("`spirit_x3` over `parse_spirit_quick_new`, ns: %s." % ", ".join(each))
     for row, base in (("boost_parser", "parse_spirit_quick_new"), ("boost_parser_rules", "parse_spirit_grammar"),
-                      ("pegtl", "spirit_x3")):
+                      ("boost_parser_per_call", "boost_parser"), ("pegtl", "spirit_x3")):
         if row in data.rows and base in data.rows:
             ns = [data.get(row, n) / data.get(base, n) for n in inputs]
             instructions = [data.get(row, n, "instructions") / data.get(base, n, "instructions") for n in inputs]
@@ -262,6 +262,10 @@ def regex(data):
                 for n in inputs]
         sentences.append("A match object made for every call (`xpressive_match_per_call`) runs %s a parse "
                          "than a kept one (`xpressive_from_chars`), by input." % difference(more, "instructions"))
+    if "ctre" in engines and "ctre_one_pattern" in engines:
+        over = [data.get("ctre_one_pattern", n) / data.get("ctre", n) for n in inputs]
+        sentences.append("One pattern with every capture (`ctre_one_pattern`) takes %s the time of the same "
+                         "notations as two patterns tried in turn (`ctre`), by input." % span(over))
     if "ctre" in engines and fastest != "ctre":
         over = [data.get("ctre", n) / data.get(fastest, n) for n in inputs]
         fewer = ranked(engines, lambda row: data.get(row, "mix", "instructions"))

@@ -65,16 +65,19 @@ threaded_run plan_threads(bool threaded, bool pin, bool latency) {
   if (!threaded) {
     return threads;
   }
-  // The machine's count as the library reports it; no row asks for more threads than that.
+  // No row asks for more threads than the processors this process may use: the machine's count,
+  // unless an affinity (taskset, a container) gives it fewer.
+  char const* counted_by = nullptr;
+  unsigned const usable = usable_processors(&counted_by);
   unsigned const hardware = std::thread::hardware_concurrency();
-  threads.counts = thread_counts(hardware);
+  threads.counts = thread_counts(usable);
   threads.pin = pin && pinning_supported();
   std::cerr << "Threaded rows with";
   for (unsigned const n : threads.counts) {
     std::cerr << ' ' << n;
   }
-  std::cerr << " threads: they stop at the machine's count, std::thread::hardware_concurrency() = "
-            << hardware
+  std::cerr << " threads: they stop at " << counted_by << ", " << usable
+            << " (std::thread::hardware_concurrency() = " << hardware << ")"
             << (threads.pin ? "; each thread pinned to a processor of its own\n" : "; threads not pinned\n");
   if (pin && !threads.pin) {
     std::cerr << "--pin_threads is not supported here: threads not pinned\n";

@@ -26,15 +26,15 @@
 #include <string>
 #include <vector>
 
+#include "price/expression/price_grammar.hpp"
 #include "programs/allocation_counter.hpp"
 #include "shared/build_context.hpp"
 #include "shared/json_writer.hpp"
-#include "workloads/benchmark_inputs.hpp"
-#include "price/expression/price_grammar.hpp"
-#include "workloads/price_tape.hpp"
 #include "techniques/techniques.hpp"
 #include "techniques/timed_loop.hpp"
 #include "workloads/agreement_check.hpp"
+#include "workloads/benchmark_inputs.hpp"
+#include "workloads/price_tape.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {

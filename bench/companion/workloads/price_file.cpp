@@ -7,10 +7,11 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
+
+#include "shared/seeded_draws.hpp"
 
 namespace {
 
@@ -139,7 +140,7 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
   // random one with probability count / n, so that every text is kept with the same chance.
   std::vector<std::pair<std::uint64_t, std::string>> kept;
   kept.reserve(std::min<std::size_t>(count, std::size_t{1} << 20));
-  std::mt19937_64 random(seed);
+  seeded_draws random(seed);
   std::uint64_t seen = 0;
   price_file_notes notes;
   read_texts(file.get(), path, price_file_block_size, notes, [&](std::string_view text, std::uint64_t number) {
@@ -149,7 +150,7 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
       kept.emplace_back(line, text);
       return;
     }
-    std::uint64_t const slot = std::uniform_int_distribution<std::uint64_t>(0, seen - 1)(random);
+    std::uint64_t const slot = random.below(seen);
     if (slot < count) {
       kept[static_cast<std::size_t>(slot)].first = line;
       kept[static_cast<std::size_t>(slot)].second.assign(text);

@@ -28,9 +28,10 @@ struct price_file_notes {
 // no text, or holds a NUL byte: a binary file, of which nothing is read.
 text_store read_price_file(std::string const& path, price_file_notes* notes = nullptr);
 
-// A sample of a file's texts: `count` of them drawn uniformly from all of it in one pass
-// (reservoir sampling, seeded with `seed`), kept in the file's order with their line numbers, so
-// that a file larger than memory costs the sample only. The whole file when it holds no more.
+// A sample of a file's texts: `count` of them drawn uniformly from all of it in one pass (reservoir
+// sampling, seeded with `seed`, drawn with seeded_draws: the same lines on every platform), kept in
+// the file's order with their line numbers, so that a file larger than memory costs the sample
+// only. The whole file when it holds no more.
 struct price_sample {
   text_store texts;
   std::uint64_t texts_in_file = 0;  // how many texts the sample was drawn from

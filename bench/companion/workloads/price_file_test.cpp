@@ -89,6 +89,21 @@ TEST_F(PriceFileTest, NumbersEachTextByItsLine) {
   EXPECT_EQ(without.line(1), 2u);
 }
 
+// The same seed draws the same lines on every platform and standard library: the draw is the
+// project's own (seeded_draws), not a standard distribution, whose mapping each library chooses.
+TEST_F(PriceFileTest, ASeedDrawsTheSameLinesEverywhere) {
+  std::string bytes;
+  for (int i = 1; i <= 20000; ++i) {
+    bytes += std::to_string(i) + "\n";
+  }
+  price_sample const sample = read_price_sample(write_file(bytes), 5, price_sample_seed);
+  std::vector<std::uint64_t> lines;
+  for (std::size_t i = 0; i != sample.texts.size(); ++i) {
+    lines.push_back(sample.texts.line(i));
+  }
+  EXPECT_EQ(lines, (std::vector<std::uint64_t>{469, 1504, 6084, 17922, 19224}));
+}
+
 // A sample is drawn from the whole file, the same one every time, in the file's order.
 TEST_F(PriceFileTest, ASampleIsDrawnAcrossTheWholeFile) {
   std::string bytes;

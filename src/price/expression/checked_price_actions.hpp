@@ -3,6 +3,7 @@
 #include <boost/fusion/include/at_c.hpp>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/price.hpp"
 
 namespace price_expression {
@@ -30,12 +31,6 @@ struct rule_price {
     return boost::fusion::at_c<0>(context.attributes);
   }
 };
-
-// (160000 * p) / q, truncated toward zero.
-inline bool fraction_price(long long p, long long q, price& result) noexcept {
-  price scaled;
-  return checked_multiply(price_scale, p, scaled) && checked_divide(scaled, q, result);
-}
 
 // n: price = n * 160000
 template <class Target>

@@ -1,6 +1,7 @@
 #include <boost/parser/parser.hpp>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/round_to_price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/grammars/boost_parser.hpp"
@@ -29,9 +30,7 @@ auto const add_price = [](auto& context) {
 };
 auto const scale_fraction = [](auto& context) {
   auto const& attribute = bp::_attr(context);
-  price part = 0;
-  bp::_pass(context) = checked_multiply(bp::get(attribute, 0_c), price_scale, part) &&
-                       checked_divide(part, bp::get(attribute, 1_c), bp::_val(context));
+  bp::_pass(context) = fraction_price(bp::get(attribute, 0_c), bp::get(attribute, 1_c), bp::_val(context));
 };
 auto const round_decimal = [](auto& context) {
   bp::_pass(context) = try_round_to_price(bp::_attr(context), bp::_val(context));

@@ -4,8 +4,10 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/grammars/grammar_libraries.hpp"
+#include "techniques/plus_then_from_chars.hpp"
 
 // The inline Qi expression as a PEG, which is what Qi's operators are: ordered choice, no
 // backtracking into a choice once one has matched, blanks skipped before every number, before
@@ -45,13 +47,9 @@ struct reading {
   price denominator = 0;
 };
 
-// [+-]digits as a signed 64-bit integer; std::from_chars reads no '+'.
+// [+-]digits as a signed 64-bit integer.
 bool read_integer(char const* first, char const* last, price& value) {
-  if (*first == '+') {
-    ++first;
-  }
-  auto const [end, error] = std::from_chars(first, last, value);
-  return error == std::errc() && end == last;
+  return whole_from_chars_integer(first, last, value);
 }
 
 template <class Rule>
@@ -88,9 +86,7 @@ template <>
 struct action<fraction> {
   template <class Input>
   static bool apply(Input const&, reading& r) {
-    price part = 0;
-    return checked_multiply(r.numerator, price_scale, part) && checked_divide(part, r.denominator, part) &&
-           checked_add(r.value, part, r.value);
+    return add_fraction_price(r.value, r.numerator, r.denominator);
   }
 };
 
@@ -99,7 +95,7 @@ struct action<decimal> {
   template <class Input>
   static bool apply(Input const& in, reading& r) {
     char const* const first = in.begin();
-    char const* const number = *first == '+' ? first + 1 : first;
+    char const* const number = after_plus(first, in.end());
     double d = 0.0;
     auto const converted = std::from_chars(number, in.end(), d);
     // The grammar and std::from_chars agree on the extent; anything else is no price.

@@ -4,9 +4,11 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
+#include "techniques/plus_then_from_chars.hpp"
 
 // The split that the number converters share, so that those rows differ in their number readers
 // alone. A reader is a class whose static members `integer` and `decimal` read one number at `p`,
@@ -38,11 +40,9 @@ bool parse_notation(char const* first, Last last, price& result) {
     char const* q = character_scan::skip_blanks(after_whole, last);
     price numerator = 0;
     price denominator = 0;
-    price part = 0;
     if (Numbers::integer(q, last, numerator) && (q = character_scan::skip_blanks(q, last)) != last && *q == '/' &&
         Numbers::integer(q = character_scan::skip_blanks(q + 1, last), last, denominator) &&
-        checked_multiply(numerator, price_scale, part) && checked_divide(part, denominator, part) &&
-        checked_add(value, part, value)) {
+        add_fraction_price(value, numerator, denominator)) {
       p = q;
     }
   } else if (!Numbers::decimal(p, last, value)) {
@@ -52,25 +52,6 @@ bool parse_notation(char const* first, Last last, price& result) {
     return false;
   }
   result = value;
-  return true;
-}
-
-// std::from_chars and fast_float read neither a '+' nor a blank; the sign is taken here so that
-// the same texts are read as by the other parsers.
-inline char const* after_plus(char const* p, char const* last) {
-  if (p != last && *p == '+' && p + 1 != last && p[1] != '-') {
-    return p + 1;
-  }
-  return p;
-}
-
-// [+-]digits as a signed 64-bit integer, read by std::from_chars.
-inline bool from_chars_integer(char const*& p, char const* last, price& value) {
-  auto const [end, error] = std::from_chars(after_plus(p, last), last, value);
-  if (error != std::errc()) {
-    return false;
-  }
-  p = end;
   return true;
 }
 

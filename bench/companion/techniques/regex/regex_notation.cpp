@@ -4,23 +4,21 @@
 #include <system_error>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "techniques/below_half_unit.hpp"
+#include "techniques/plus_then_from_chars.hpp"
 
 namespace {
 
-// std::from_chars reads no '+'; the pattern puts at most one sign before the digits.
-char const* after_plus(std::string_view text) { return text.front() == '+' ? text.data() + 1 : text.data(); }
-
+// The pattern puts at most one sign before the digits.
 bool read_integer(std::string_view text, price& value) {
-  char const* const last = text.data() + text.size();
-  auto const [end, error] = std::from_chars(after_plus(text), last, value);
-  return error == std::errc() && end == last;
+  return whole_from_chars_integer(text.data(), text.data() + text.size(), value);
 }
 
 bool read_decimal(std::string_view text, price& value) {
   char const* const last = text.data() + text.size();
   double d = 0.0;
-  char const* const number = after_plus(text);
+  char const* const number = after_plus(text.data(), last);
   auto const [end, error] = std::from_chars(number, last, d);
   return end == last && below_half_unit::decimal_price(below_half_unit::status_of(error), d, number, end, value);
 }
@@ -54,10 +52,8 @@ bool price_from_captures(notation_captures const& captures, price& result) {
     if (!numerator.empty()) {
       price n = 0;
       price d = 0;
-      price part = 0;
       if (!read_integer(numerator, n) || !read_integer(captures.denominator, d) ||
-          !checked_multiply(n, price_scale, part) || !checked_divide(part, d, part) ||
-          !checked_add(value, part, value)) {
+          !add_fraction_price(value, n, d)) {
         return false;
       }
     }

@@ -2,6 +2,7 @@
 #include <boost/spirit/home/x3.hpp>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/round_to_price.hpp"
 #include "techniques/spirit/spirit_x3.hpp"
 #include "techniques/spirit/x3_decimal.hpp"
@@ -16,10 +17,8 @@ bool parse_spirit_x3(char const* first, char const* last, price& result) {
   };
   auto const fraction = [&value](auto& context) {
     auto const& attribute = x3::_attr(context);
-    price part = 0;
-    x3::_pass(context) = checked_multiply(boost::fusion::at_c<0>(attribute), price_scale, part) &&
-                         checked_divide(part, boost::fusion::at_c<1>(attribute), part) &&
-                         checked_add(value, part, value);
+    x3::_pass(context) =
+        add_fraction_price(value, boost::fusion::at_c<0>(attribute), boost::fusion::at_c<1>(attribute));
   };
   auto const decimal = [&value](auto& context) {
     x3::_pass(context) = try_round_to_price(x3::_attr(context), value);

@@ -2,6 +2,7 @@
 #include <boost/spirit/home/x3.hpp>
 
 #include "price/checked_arithmetic.hpp"
+#include "price/fraction_price.hpp"
 #include "price/round_to_price.hpp"
 #include "techniques/spirit/spirit_x3.hpp"
 #include "techniques/spirit/x3_decimal.hpp"
@@ -26,9 +27,8 @@ auto const add_price = [](auto& context) {
 };
 auto const scale_fraction = [](auto& context) {
   auto const& attribute = x3::_attr(context);
-  price part = 0;
-  x3::_pass(context) = checked_multiply(boost::fusion::at_c<0>(attribute), price_scale, part) &&
-                       checked_divide(part, boost::fusion::at_c<1>(attribute), x3::_val(context));
+  x3::_pass(context) =
+      fraction_price(boost::fusion::at_c<0>(attribute), boost::fusion::at_c<1>(attribute), x3::_val(context));
 };
 auto const round_decimal = [](auto& context) {
   x3::_pass(context) = try_round_to_price(x3::_attr(context), x3::_val(context));

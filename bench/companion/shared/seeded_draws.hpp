@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <random>
 
-// Draws that are the same on every platform for the same seed. std::mt19937_64's sequence is fixed
-// by the standard; the standard distributions are not, so the bounded draw is written out here.
+// Draws that are the same on every platform for the same seed, for the exactness page's prices and
+// the sample of a prices file. std::mt19937_64's sequence is fixed by the standard; the standard
+// distributions are not, so the bounded draw is written out here.
 class seeded_draws {
  public:
   explicit seeded_draws(std::uint64_t seed) : engine_(seed) {}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "price/price.hpp"
+
+// The steps of the ablation: each library's expression built up a piece at a time, each step a
+// parser of its own, out of line as the rows are, of the same signature: true and the price
+// stored when it reads the whole of [first, last). A step need not read every notation: the
+// first steps read a part of them. The steps that are rows call the rows' own functions and are
+// not declared here. Steps of an engine that keeps state (a compiled pattern, a match object)
+// keep it in a function-local static, made on the first call: the ablation runs on one thread.
+namespace ablation {
+
+// Boost.Parser, built once with actions that write through with_globals: double_ alone; the
+// whole number tried first; the fraction after it; '+' before the numbers (the row then adds the
+// branch for decimals below half a unit); the '+' written as an alternative of its own instead.
+bool boost_parser_decimal(char const* first, char const* last, price& result);
+bool boost_parser_whole(char const* first, char const* last, price& result);
+bool boost_parser_fraction(char const* first, char const* last, price& result);
+bool boost_parser_plus(char const* first, char const* last, price& result);
+bool boost_parser_plus_alternative(char const* first, char const* last, price& result);
+
+// CTRE: the one pattern matched without keeping its captures (a match, no price: it stores 0);
+// the one pattern with possessive repeats, captures kept; the two patterns in turn with
+// possessive repeats.
+bool ctre_match_only(char const* first, char const* last, price& result);
+bool ctre_one_possessive(char const* first, char const* last, price& result);
+bool ctre_two_possessive(char const* first, char const* last, price& result);
+
+}  // namespace ablation
+
+namespace ablation {
+
+// PCRE2 (JIT), RE2, Boost.Regex and std::regex: the two patterns of notation_alternatives.hpp
+// tried in turn; in PCRE2 and Boost.Regex, the one and the two with possessive repeats.
+bool pcre2_two(char const* first, char const* last, price& result);
+bool pcre2_one_possessive(char const* first, char const* last, price& result);
+bool pcre2_two_possessive(char const* first, char const* last, price& result);
+bool re2_two(char const* first, char const* last, price& result);
+bool boost_regex_two(char const* first, char const* last, price& result);
+bool boost_regex_one_possessive(char const* first, char const* last, price& result);
+bool boost_regex_two_possessive(char const* first, char const* last, price& result);
+bool std_regex_two(char const* first, char const* last, price& result);
+
+}  // namespace ablation
