@@ -285,7 +285,9 @@ def plan():
     """[(results, command, minutes, every core)] for every void results file, in ORDER; one script
     that measures several files is run once."""
     builds, steps, seen = {}, [], set()
-    for path, minutes, threaded in ORDER:
+    # A results file not in ORDER comes last, with a guess of its time.
+    listed = {path for path, _, _ in ORDER}
+    for path, minutes, threaded in ORDER + [(path, 5, False) for path in sorted(provenance.SPECS) if path not in listed]:
         state, message = provenance.check(ROOT, path, builds)
         if state != "failed":
             continue
