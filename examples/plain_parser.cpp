@@ -82,7 +82,8 @@ bool read_integer(char const*& p, char const* last, std::int64_t& value) {
 // first 19 digits (zeros after the last), 0.DIGITS * 160000 lies in [F * 16 / 10^15,
 // (F + 1) * 16 / 10^15): the quotient and remainder of F * 16 by 10^15 give the rounding, since
 // the digits past the 19th add less than 16 / 10^15 of a unit, which cannot carry the remainder,
-// a multiple of 16 as the half is, across the half. F * 16 overflows 64 bits: F is split at its 15th digit from the right.
+// a multiple of 16 as the half is, across the half. F * 16 overflows 64 bits: F is split at its 15th digit
+// from the right.
 std::int64_t round_fraction(char const* p, char const* end) {
   std::uint64_t f = 0;
   for (int i = 0; i < fraction_digits_read; ++i) {
@@ -120,7 +121,8 @@ bool read_decimal(char const*& p, char const* last, std::int64_t& units) {
     ++q;
   }
   std::int64_t magnitude;
-  if (!multiply(whole, units_per_whole, magnitude) || !add(magnitude, round_fraction(fraction_first, q), magnitude)) {
+  if (!multiply(whole, units_per_whole, magnitude) ||
+      !add(magnitude, round_fraction(fraction_first, q), magnitude)) {
     return false;
   }
   units = negative ? -magnitude : magnitude;
@@ -143,8 +145,7 @@ bool parse_plain_price(char const* first, char const* last, std::int64_t& units)
     return true;
   }
   std::int64_t whole;
-  if (!read_integer(p, last, whole) || (p != last && *p == '.') ||
-      !multiply(whole, units_per_whole, value)) {
+  if (!read_integer(p, last, whole) || (p != last && *p == '.') || !multiply(whole, units_per_whole, value)) {
     return false;
   }
   p = skip_blanks(p, last);

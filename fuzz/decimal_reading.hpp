@@ -15,12 +15,12 @@ struct decimal_reading {
   bool negative = false;
   bool has_point = false;
   bool has_exponent = false;
-  std::string digits;               // the significand's digits, the point left out
-  std::size_t fraction_digits = 0;  // how many of them follow the point
-  long long exponent = 0;           // after the letter, saturated at +-10^15
-  std::size_t significant_digits = 0;   // from the first non-zero digit to the last non-zero one
-  std::size_t accumulated_digits = 0;   // from the first non-zero digit to the last digit
-  long long trimmed_scale = 0;          // the power of ten of the significant digits' last one
+  std::string digits;                  // the significand's digits, the point left out
+  std::size_t fraction_digits = 0;     // how many of them follow the point
+  long long exponent = 0;              // after the letter, saturated at +-10^15
+  std::size_t significant_digits = 0;  // from the first non-zero digit to the last non-zero one
+  std::size_t accumulated_digits = 0;  // from the first non-zero digit to the last digit
+  long long trimmed_scale = 0;         // the power of ten of the significant digits' last one
   bool zero = true;
 
   // The power of ten by which Qi's real parser (with price_real_policies) scales its integer
@@ -130,7 +130,9 @@ inline decimal_reading read_decimal(std::string_view text) {
   excess = excess < count_limit ? excess : count_limit;
   counted = counted < count_limit ? counted : count_limit;
   long long exponent = reading.exponent;
-  exponent = exponent > exponent_limit ? exponent_limit : exponent < -exponent_limit ? -exponent_limit : exponent;
+  exponent = exponent > exponent_limit    ? exponent_limit
+             : exponent < -exponent_limit ? -exponent_limit
+                                          : exponent;
   reading.qi_scale = exponent + excess - counted;
   return reading;
 }

@@ -137,7 +137,8 @@ inline bool hand_written_rounds_the_exact_half(decimal_reading const& reading, a
   if (!exactly_rounded_price(reading, exact) || row.value != exact) {
     return false;
   }
-  double const error = rounding_error(larger_magnitude(row, qi), rounding_steps(row_arithmetic::exact, reading));
+  double const error =
+      rounding_error(larger_magnitude(row, qi), rounding_steps(row_arithmetic::exact, reading));
   return distance_from_half_unit(reading) <= error;
 }
 
@@ -175,8 +176,8 @@ inline bool x3_accumulator_overflows(decimal_reading const& reading, answer row,
 // The rule that lets a row of the given arithmetic answer `row` where Qi answers `qi`, or nullptr
 // when none does. The C strings and the long texts are the field fuzzer's own: they depend on
 // the row rather than on the text's reading.
-inline char const* documented_difference(decimal_reading const& reading, row_arithmetic arithmetic, answer row,
-                                         answer qi) {
+inline char const* documented_difference(decimal_reading const& reading, row_arithmetic arithmetic,
+                                         answer row, answer qi) {
   if (off_by_rounding_beyond_double_precision(reading, arithmetic, row, qi)) {
     return "beyond a double's precision";
   }

@@ -49,15 +49,18 @@ std::vector<difference_case> const cases = {
     // 0.504 units: an X3 accumulator of 323 digits drifts, but not by half a unit.
     {"315" + zeros(320) + "e-328", arithmetic::x3, price_of(0), nullptr},
     // X3's drift over 301 digits and the hand-written exact price, beyond the digits Qi takes.
-    {"880000000000.99003142999999999000003199999042949672950531992999042945053199999042949672950000000000000000000"
+    {"880000000000."
+     "99003142999999999000003199999042949672950531992999042945053199999042949672950000000000000000000"
      "000000000000",
      arithmetic::x3, price_of(140800000000158416), "beyond a double's precision"},
-    {"880000000000.99003142999999999000003199999042949672950531992999042945053199999042949672950000000000000000000"
+    {"880000000000."
+     "99003142999999999000003199999042949672950531992999042945053199999042949672950000000000000000000"
      "000000000000",
      arithmetic::exact, price_of(140800000000158405), "beyond a double's precision"},
     // Qi drops the last digit of a text a hair above the half: either side of it may be read,
     // but one unit far from a half is no rounding.
-    {"0.0000031250000000000000001", arithmetic::correctly_rounded, price_of(0), "beyond a double's precision"},
+    {"0.0000031250000000000000001", arithmetic::correctly_rounded, price_of(0),
+     "beyond a double's precision"},
     {"0.1234567890123456789", arithmetic::correctly_rounded, price_of(19753 + 1), nullptr},
     // The hand-written parser's exact half: only its own rounding, halves away from zero.
     {"0.000009375", arithmetic::exact, price_of(2), "the hand-written parser's exact half"},
@@ -124,8 +127,8 @@ std::vector<bound_case> const bound_cases = {
      price_of(20), true, beyond},
     // X3's accumulator is exact up to 15 digits, trailing zeros included: 4.7e15 units, 5 units
     // apart, within X3's 4 + 8 + 2 x 16 steps but not within Qi's 4.
-    {"X3's 15 digits", "29425000000.0000", arithmetic::x3, price_of(4708000000000000 + 5), price_of(4708000000000000),
-     true, nullptr},
+    {"X3's 15 digits", "29425000000.0000", arithmetic::x3, price_of(4708000000000000 + 5),
+     price_of(4708000000000000), true, nullptr},
     {"X3's 15 digits", "29425000000.00000", arithmetic::x3, price_of(4708000000000000 + 5),
      price_of(4708000000000000), true, beyond},
     // X3's own steps, 8 and 2 a digit: 44 steps at 4.708e15 units are an error of 22.9985 units,
@@ -135,10 +138,10 @@ std::vector<bound_case> const bound_cases = {
     {"X3's 8 + 2 steps a digit", "29425000000.00000", arithmetic::x3, price_of(4708000000000000 + 47),
      price_of(4708000000000000), true, nullptr},
     // The hand-written parser parts from a double from 2^52 units on (4503599627370496).
-    {"2^52 units for the hand-written parser", "28147497671.06", arithmetic::exact, price_of(4503599627369600 + 1),
-     price_of(4503599627369600), true, nullptr},
-    {"2^52 units for the hand-written parser", "28147497671.07", arithmetic::exact, price_of(4503599627371200 + 1),
-     price_of(4503599627371200), true, beyond},
+    {"2^52 units for the hand-written parser", "28147497671.06", arithmetic::exact,
+     price_of(4503599627369600 + 1), price_of(4503599627369600), true, nullptr},
+    {"2^52 units for the hand-written parser", "28147497671.07", arithmetic::exact,
+     price_of(4503599627371200 + 1), price_of(4503599627371200), true, beyond},
     // Qi's 4 steps when it rounds once, 2^-53 each: 6.4e15 units, an error of 2.842, 6 halves of a
     // whole price; 3 steps would hold 4, 5 steps 8.
     {"Qi's 4 steps, 2^-53 each", "40000000000.0", arithmetic::exact, price_of(6400000000000000 + 6),
@@ -153,27 +156,30 @@ std::vector<bound_case> const bound_cases = {
      price_of(6192000000000000 + 23), price_of(6192000000000000), true, nullptr},
     // The hair of 2^-56 on the error: 1.5 units and 5.339e-15 or 5.346e-15, where 16 steps at 2
     // units are 384 x 2^-56 = 5.3291e-15 and the hair makes it 5.3429e-15.
-    {"the hair of 2^-56", "0.000009375000000000033371875", arithmetic::correctly_rounded, price_of(1), price_of(2),
-     true, beyond},
-    {"the hair of 2^-56", "0.000009375000000000033415625", arithmetic::correctly_rounded, price_of(1), price_of(2),
-     true, nullptr},
+    {"the hair of 2^-56", "0.000009375000000000033371875", arithmetic::correctly_rounded, price_of(1),
+     price_of(2), true, beyond},
+    {"the hair of 2^-56", "0.000009375000000000033415625", arithmetic::correctly_rounded, price_of(1),
+     price_of(2), true, nullptr},
     // The end of the range: Qi refuses, a row accepts within 16 steps (16384 units) of 2^63.
     {"the end of the range, 2^63", "57646075230342.34880000000000000000001", arithmetic::correctly_rounded,
      price_of(9223372036854775807 - 16383), no_price, true, "across the end of the range"},
     {"the end of the range, 2^63", "57646075230342.34880000000000000000001", arithmetic::correctly_rounded,
      price_of(9223372036854775807 - 17407), no_price, true, nullptr},
     // The exact half is one unit from the reference, never two.
-    {"one unit of the exact half", "0.000009375", arithmetic::exact, price_of(2), price_of(1), true, exact_half},
-    {"one unit of the exact half", "0.000009375", arithmetic::exact, price_of(2), price_of(0), false, nullptr},
+    {"one unit of the exact half", "0.000009375", arithmetic::exact, price_of(2), price_of(1), true,
+     exact_half},
+    {"one unit of the exact half", "0.000009375", arithmetic::exact, price_of(2), price_of(0), false,
+     nullptr},
     // ... and within Qi's 4 steps of the half when Qi rounds once: 1.28e-15 and 1.536e-15 from the
     // half against an error of 1.3461e-15 (3 steps: 1.013e-15, 5 steps: 1.679e-15).
-    {"the exact half within 4 steps", "0.0000093750000000000080", arithmetic::exact, price_of(2), price_of(1), false,
-     exact_half},
-    {"the exact half within 4 steps", "0.0000093750000000000096", arithmetic::exact, price_of(2), price_of(1), false,
-     nullptr},
+    {"the exact half within 4 steps", "0.0000093750000000000080", arithmetic::exact, price_of(2), price_of(1),
+     false, exact_half},
+    {"the exact half within 4 steps", "0.0000093750000000000096", arithmetic::exact, price_of(2), price_of(1),
+     false, nullptr},
     // Qi's reach: it reads a scale of 10^-614 (as 0) and refuses 10^-615; it reads a zero scaled
     // by 10^308 and refuses 10^309.
-    {"Qi's reach down to 10^-614", ".1e-613", arithmetic::correctly_rounded, price_of(0), no_price, false, nullptr},
+    {"Qi's reach down to 10^-614", ".1e-613", arithmetic::correctly_rounded, price_of(0), no_price, false,
+     nullptr},
     {"Qi's reach down to 10^-614", ".1e-614", arithmetic::correctly_rounded, price_of(0), no_price, true,
      "a scale out of Qi's reach"},
     {"a zero's reach up to 10^308", ".0e309", arithmetic::exact, price_of(0), no_price, false, nullptr},
@@ -181,13 +187,15 @@ std::vector<bound_case> const bound_cases = {
      "a scale out of Qi's reach"},
     // X3's accumulator: 309 digits from the first non-zero one are its limit, and at 309 the value
     // of their first 17, 1.7976931348623157 less the drift (2 x 309 x 2^-53 + 2^-52), decides:
-    // 1.7976931348621920 is the smallest such reading that passes it, 1.7976931348621919 the largest that does not.
+    // 1.7976931348621920 is the smallest such reading that passes it, 1.7976931348621919 the largest that
+    // does not.
     {"X3's 309 digits", "9." + zeros(307), arithmetic::x3, no_price, price_of(1440000), true, nullptr},
-    {"X3's 309 digits", "1." + zeros(309), arithmetic::x3, no_price, price_of(160000), true, "X3's accumulator"},
-    {"X3's drift at 309 digits", "1.7976931348621921" + zeros(292), arithmetic::x3, no_price, price_of(287631), true,
+    {"X3's 309 digits", "1." + zeros(309), arithmetic::x3, no_price, price_of(160000), true,
      "X3's accumulator"},
-    {"X3's drift at 309 digits", "1.79769313486219199" + zeros(291), arithmetic::x3, no_price, price_of(287631), true,
-     nullptr},
+    {"X3's drift at 309 digits", "1.7976931348621921" + zeros(292), arithmetic::x3, no_price,
+     price_of(287631), true, "X3's accumulator"},
+    {"X3's drift at 309 digits", "1.79769313486219199" + zeros(291), arithmetic::x3, no_price,
+     price_of(287631), true, nullptr},
 };
 
 TEST(DocumentedDifferences, EveryBoundFromBothSides) {
@@ -262,10 +270,14 @@ TEST(DocumentedDifferences, ExactRoundingHalvesAwayFromZero) {
     price expected;
   };
   rounding_case const rounding_cases[] = {
-      {"0.000009375", true, 2},           {"-0.000009375", true, -2},
-      {"0.0000031249", true, 0},          {"42", true, 6720000},
-      {"57646075230342.3488", false, 0},  {"57646075230342.3487", true, 9223372036854775792},
-      {"1e-30", true, 0},                 {"5e20", false, 0},
+      {"0.000009375", true, 2},
+      {"-0.000009375", true, -2},
+      {"0.0000031249", true, 0},
+      {"42", true, 6720000},
+      {"57646075230342.3488", false, 0},
+      {"57646075230342.3487", true, 9223372036854775792},
+      {"1e-30", true, 0},
+      {"5e20", false, 0},
   };
   for (rounding_case const& c : rounding_cases) {
     long long got = 0;

@@ -9,6 +9,7 @@
 // PRICE_FIELD_FUZZER_SUMMARY names, again as they come and at the end. Any other difference
 // aborts with the technique, the text and both answers.
 
+#include <boost/lexical_cast.hpp>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <boost/lexical_cast.hpp>
 
 #include "decimal_reading.hpp"
 #include "documented_differences.hpp"
@@ -69,7 +68,8 @@ answer regex_entry_answer(std::string_view text) {
     a.accepted = try_parse_xpressive(std::string(text), a.value);
   } catch (std::exception const& e) {
     if (!documented_by_the_regex_entry(e)) {
-      std::fprintf(stderr, "field_fuzzer: try_parse_xpressive threw \"%s\", which it does not document, on \"%s\"\n",
+      std::fprintf(stderr,
+                   "field_fuzzer: try_parse_xpressive threw \"%s\", which it does not document, on \"%s\"\n",
                    e.what(), hex_escaped(text, "\"\\").c_str());
       std::abort();
     }

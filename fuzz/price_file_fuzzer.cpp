@@ -4,9 +4,9 @@
 // input is the file; it is written to a temporary file and read as the benchmark reads it, in
 // 64 KiB blocks, and read again from that file in small blocks (1 to 64 bytes, chosen by the
 // input's length), so that lines, CRLFs and NULs fall across block ends in every way a short
-// input allows. A file without text, or with a NUL, must be an error. The file's sample (1 to 7 texts, seeded by
-// the input's length) must be texts of the model at their own lines, and the tally of the file's
-// texts by three techniques of known answers must give the model's counts, findings and lines.
+// input allows. A file without text, or with a NUL, must be an error. The file's sample (1 to 7 texts, seeded
+// by the input's length) must be texts of the model at their own lines, and the tally of the file's texts by
+// three techniques of known answers must give the model's counts, findings and lines.
 
 #include <unistd.h>
 
@@ -37,7 +37,8 @@ struct model_notes {
 };
 
 // The texts of the model and the number of each one's line, from 1; none for a binary file.
-std::vector<std::string> model_of(std::string_view file, std::vector<std::uint64_t>& lines, model_notes& notes) {
+std::vector<std::string> model_of(std::string_view file, std::vector<std::uint64_t>& lines,
+                                  model_notes& notes) {
   std::vector<std::string> texts;
   if (file.find('\0') != std::string_view::npos) {
     return texts;
@@ -98,8 +99,8 @@ struct file_closer {
 };
 
 [[noreturn]] void fail(char const* what, std::size_t block_size, std::size_t size) {
-  std::fprintf(stderr, "price_file_fuzzer: %s (a file of %zu bytes read in blocks of %zu bytes)\n", what, size,
-               block_size);
+  std::fprintf(stderr, "price_file_fuzzer: %s (a file of %zu bytes read in blocks of %zu bytes)\n", what,
+               size, block_size);
   remove_scratch();
   std::abort();
 }
@@ -112,7 +113,8 @@ struct file_closer {
 
 // Reads the scratch file as read_price_file, or in blocks of `block_size` bytes, and compares.
 template <class Read>
-void check(Read const& read, std::vector<std::string> const& expected, std::size_t block_size, std::size_t size) {
+void check(Read const& read, std::vector<std::string> const& expected, std::size_t block_size,
+           std::size_t size) {
   try {
     text_store const store = read();
     if (expected.empty()) {
@@ -141,7 +143,8 @@ void check(Read const& read, std::vector<std::string> const& expected, std::size
 // The sample of `count` texts drawn with `seed`: as many as there are, at most `count`, each the
 // model's text of its line, in the file's order, drawn from all the file's texts.
 void check_sample(std::string const& path, std::vector<std::string> const& expected,
-                  std::vector<std::uint64_t> const& lines, std::size_t count, std::uint64_t seed, std::size_t size) {
+                  std::vector<std::uint64_t> const& lines, std::size_t count, std::uint64_t seed,
+                  std::size_t size) {
   try {
     price_sample const sample = read_price_sample(path, count, seed);
     if (expected.empty()) {
@@ -297,7 +300,8 @@ void check_tally(std::string const& path, text_store const& store, std::vector<s
     tally_finding const& want = findings[i];
     if (got.text != want.text || got.technique != want.technique || got.kind != want.kind ||
         got.value != want.value || (want.kind != finding_kind::threw && got.reference != want.reference) ||
-        got.thrown != want.thrown || got.range.text() != expected[want.text] || store.line(got.text) != lines[want.text]) {
+        got.thrown != want.thrown || got.range.text() != expected[want.text] ||
+        store.line(got.text) != lines[want.text]) {
       fail_on("a finding differs from the model's, or names another text or line", size);
     }
   }
@@ -327,8 +331,10 @@ void check_tally(std::string const& path, text_store const& store, std::vector<s
   // No row reads a text the reference does not and "odd" does not read as 0.
   std::size_t unread = 0;
   for (std::size_t t = 0; t != expected.size(); ++t) {
-    if (!reference_reading(expected[t]).accepted && odd_of(expected[t]) != odd_reading::zero && unread++ < 3) {
-      model += path + ':' + std::to_string(lines[t]) + ": no technique reads it: " + shown_text(expected[t]) + '\n';
+    if (!reference_reading(expected[t]).accepted && odd_of(expected[t]) != odd_reading::zero &&
+        unread++ < 3) {
+      model += path + ':' + std::to_string(lines[t]) + ": no technique reads it: " + shown_text(expected[t]) +
+               '\n';
     }
   }
   if (unread > 3) {

@@ -3,6 +3,7 @@
 // what is compared and what is left out.
 
 #include <algorithm>
+#include <boost/lexical_cast.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,15 +11,12 @@
 #include <exception>
 #include <string>
 
-#include <boost/lexical_cast.hpp>
-
+#include "common_notation.hpp"
 #include "price/expression/price_grammar.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/price.hpp"
 #include "price/regex/price_actions.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
-
-#include "common_notation.hpp"
 
 namespace {
 
@@ -101,7 +99,8 @@ regex_outcome contract_for_a_refused_common_text(std::string const& text) {
   std::string const significant = number.substr(std::min(number.find_first_not_of('0'), number.size()));
   // The sign is the pattern's, not the conversion's: a '-' does not widen the range by one.
   std::string const limit = "9223372036854775807";
-  bool const beyond = significant.size() > limit.size() || (significant.size() == limit.size() && significant > limit);
+  bool const beyond =
+      significant.size() > limit.size() || (significant.size() == limit.size() && significant > limit);
   return beyond ? regex_outcome::bad_lexical_cast : regex_outcome::out_of_range;
 }
 
@@ -161,7 +160,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
   }
 
   price by_regex = 0;
-  regex_outcome const regex = call_regex("parse_xpressive", [&] { by_regex = parse_xpressive(text); }, text);
+  regex_outcome const regex = call_regex(
+      "parse_xpressive", [&] { by_regex = parse_xpressive(text); }, text);
   price by_try_regex = untouched_regex;
   bool regex_matched = false;
   regex_outcome const try_regex = call_regex(

@@ -28,8 +28,8 @@ inline bool allowed_for_a_users_row(decimal_reading const& reading, answer row, 
 
 // What a user's row made of a text beside the reference: the outcome that the agreement program
 // and the field fuzzer tally.
-inline outcome_kind users_row_outcome(notation_set claim, std::string_view text, decimal_reading const& reading,
-                                      answer row, answer qi, bool threw) {
+inline outcome_kind users_row_outcome(notation_set claim, std::string_view text,
+                                      decimal_reading const& reading, answer row, answer qi, bool threw) {
   if (!threw && row.accepted == qi.accepted && (!row.accepted || row.value == qi.value)) {
     return ok_alike;
   }

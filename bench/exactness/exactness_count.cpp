@@ -92,7 +92,8 @@ std::vector<technique_count> count_exact(std::vector<technique> const& technique
   return counts;
 }
 
-std::optional<price> exact_below(technique_count const& row, std::vector<text_group> const& groups, notation kind) {
+std::optional<price> exact_below(technique_count const& row, std::vector<text_group> const& groups,
+                                 notation kind) {
   std::optional<price> border;
   for (std::size_t g = 0; g < groups.size(); ++g) {
     std::optional<wrong_text> const& wrong = row.groups[g].smallest_wrong;

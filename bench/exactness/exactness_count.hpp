@@ -41,4 +41,5 @@ std::vector<technique_count> count_exact(std::vector<technique> const& technique
 
 // The exact price of the text of least magnitude that `row` did not get exact among the groups of
 // notation `kind`: every text tried below it came out exact. Nothing when all came out exact.
-std::optional<price> exact_below(technique_count const& row, std::vector<text_group> const& groups, notation kind);
+std::optional<price> exact_below(technique_count const& row, std::vector<text_group> const& groups,
+                                 notation kind);

@@ -53,7 +53,11 @@ technique fake(char const* name, std::function<std::optional<answer>(std::string
             price const exact = decoded(text.text());
             return wrong(text.text(), exact).value_or(answer{true, exact});
           },
-          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}, {}};
+          [](benchmark::State&, std::vector<text_range> const&) { return price(0); },
+          {},
+          nullptr,
+          {},
+          {}};
 }
 
 constexpr price half = price_scale / 2;
@@ -95,10 +99,18 @@ TEST(ExactTextsTest, WritesEachNotationWithItsExactPrice) {
     std::vector<price> exact;
   };
   text_case const cases[] = {
-      {{notation::four_decimals, 0, 10000, 10001, 0, true}, {"1.0000", "-1.0000", "1.0001", "-1.0001"}, {160000, -160000, 160016, -160016}},
-      {{notation::four_decimals, 0, 10000, 10002, 0, false}, {"1.0000", "1.0001", "1.0002"}, {160000, 160016, 160032}},
-      {{notation::decimal_256ths, 0, 255, 257, 0, false}, {"0.99609375", "1.0", "1.00390625"}, {159375, 160000, 160625}},
-      {{notation::mixed_256ths, 0, 255, 257, 0, false}, {"0 255/256", "1 0/256", "1 1/256"}, {159375, 160000, 160625}},
+      {{notation::four_decimals, 0, 10000, 10001, 0, true},
+       {"1.0000", "-1.0000", "1.0001", "-1.0001"},
+       {160000, -160000, 160016, -160016}},
+      {{notation::four_decimals, 0, 10000, 10002, 0, false},
+       {"1.0000", "1.0001", "1.0002"},
+       {160000, 160016, 160032}},
+      {{notation::decimal_256ths, 0, 255, 257, 0, false},
+       {"0.99609375", "1.0", "1.00390625"},
+       {159375, 160000, 160625}},
+      {{notation::mixed_256ths, 0, 255, 257, 0, false},
+       {"0 255/256", "1 0/256", "1 1/256"},
+       {159375, 160000, 160625}},
   };
   for (text_case const& test : cases) {
     group_texts texts(test.group, seed);
@@ -192,7 +204,7 @@ TEST(ExactnessCountTest, CountsWhereEachRowGoesWrong) {
   // Per group: how many exact, and the first wrong text with what was given (a price, or a failure).
   struct group_expected {
     std::uint64_t exact;
-    std::string first;   // empty: all exact
+    std::string first;  // empty: all exact
     std::string smallest;
     std::optional<price> given;
     std::string failure;
@@ -213,16 +225,22 @@ TEST(ExactnessCountTest, CountsWhereEachRowGoesWrong) {
         {128, "0 128/256", "0 128/256", std::nullopt, "refused"}},
        half,
        half},
-      {{{9999, "1.2345", "1.2345", std::nullopt, "throws std::out_of_range"}, all_exact_drawn, all_exact_10000,
+      {{{9999, "1.2345", "1.2345", std::nullopt, "throws std::out_of_range"},
+        all_exact_drawn,
+        all_exact_10000,
         all_exact_256},
        decoded("1.2345"),
        std::nullopt},
-      {{all_exact_10000, all_exact_drawn, all_exact_10000, {255, "0 3/256", "0 3/256", std::nullopt, "throws"}},
+      {{all_exact_10000,
+        all_exact_drawn,
+        all_exact_10000,
+        {255, "0 3/256", "0 3/256", std::nullopt, "throws"}},
        std::nullopt,
        3 * (price_scale / 256)},
       {{all_exact_10000,
         {200 - negatives, first_negative->first, smallest_negative->first, first_negative->second + 1, ""},
-        all_exact_10000, all_exact_256},
+        all_exact_10000,
+        all_exact_256},
        smallest_negative->second,
        std::nullopt},
   };
@@ -252,7 +270,8 @@ TEST(ExactnessCountTest, CountsWhereEachRowGoesWrong) {
         EXPECT_EQ(got.smallest_wrong->text, want.smallest) << where;
       }
     }
-    EXPECT_EQ(exact_below(count, groups, notation::four_decimals), expected[r].four_decimals_border) << count.name;
+    EXPECT_EQ(exact_below(count, groups, notation::four_decimals), expected[r].four_decimals_border)
+        << count.name;
     EXPECT_EQ(exact_below(count, groups, notation::mixed_256ths), expected[r].mixed_border) << count.name;
     EXPECT_EQ(exact_below(count, groups, notation::decimal_256ths), std::nullopt) << count.name;
   }
@@ -262,8 +281,7 @@ TEST(ExactnessCountTest, CountsWhereEachRowGoesWrong) {
 TEST(ExactnessCountTest, CountsAGroupAcrossBatches) {
   std::uint64_t const first = 1000000;
   std::uint64_t const texts = (std::uint64_t{1} << 20) + 3;
-  std::vector<text_group> const long_group{
-      {notation::four_decimals, 2, first, first + texts - 1, 0, false}};
+  std::vector<text_group> const long_group{{notation::four_decimals, 2, first, first + texts - 1, 0, false}};
   price const last = static_cast<price>(first + texts - 1) * units_per_step(notation::four_decimals);
   std::vector<technique> const rows{fake("wrong_on_the_last", [last](std::string_view, price exact) {
     return exact == last ? std::optional<answer>(answer{}) : std::nullopt;

@@ -155,9 +155,9 @@ std::string exactness_report(std::vector<text_group> const& groups,
   std::ostringstream out;
   out << "Texts: every amount below 10^3, the decimals in both signs (" << grouped(every_four_decimal)
       << " with four decimals, " << grouped(every_decimal_256ths) << " multiples of 1/256 as decimals, "
-      << grouped(every_mixed_256ths) << " as mixed numbers), then "
-      << grouped(setting.samples_per_decade) << " amounts drawn uniformly in each decade above, from seed "
-      << setting.seed << ", decimals with either sign. Built with " << setting.build << ".\n\n"
+      << grouped(every_mixed_256ths) << " as mixed numbers), then " << grouped(setting.samples_per_decade)
+      << " amounts drawn uniformly in each decade above, from seed " << setting.seed
+      << ", decimals with either sign. Built with " << setting.build << ".\n\n"
       << "Each column is a decade of magnitudes in currency units: 10^n holds those from 10^n up to "
          "10^(n+1), the last from 10^13 up to the largest price, a little over 57,646,075,230,342. A cell is "
          "the share of texts whose price came out exact, rounded down. *Exact below* is the magnitude "

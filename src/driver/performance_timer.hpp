@@ -1,9 +1,8 @@
 #pragma once
 
+#include <boost/throw_exception.hpp>
 #include <cstdint>
 #include <stdexcept>
-
-#include <boost/throw_exception.hpp>
 
 #include "driver/performance_counter.hpp"
 
@@ -34,8 +33,8 @@ class basic_performance_timer {
       boost::throw_exception(std::runtime_error("Couldn't acquire frequency"));
     }
     // Two's-complement subtraction, without the undefined behaviour of a signed overflow.
-    auto const counts = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) -
-                                                  static_cast<std::uint64_t>(start_time));
+    auto const counts =
+        static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - static_cast<std::uint64_t>(start_time));
     return static_cast<double>(counts) / static_cast<double>(frequency);
   }
 

@@ -1,10 +1,9 @@
-#include "hand_written_price.hpp"
-
 #include <cstddef>
 #include <cstdint>
 
-#include "price/checked_arithmetic.hpp"
 #include "hand_written/character_scan.hpp"
+#include "hand_written_price.hpp"
+#include "price/checked_arithmetic.hpp"
 
 namespace {
 

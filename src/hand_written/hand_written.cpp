@@ -1,12 +1,11 @@
-#include "hand_written_price.hpp"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "price/checked_arithmetic.hpp"
 #include "hand_written/character_scan.hpp"
+#include "hand_written_price.hpp"
+#include "price/checked_arithmetic.hpp"
 
 // The fast path takes the forms a feed sends: blanks, a sign, up to 14 whole digits, then a
 // decimal without an exponent or a fraction of small numbers. It reads them in unsigned 64-bit

@@ -1,10 +1,10 @@
 #include "driver/performance_counter.hpp"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdint>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "driver/performance_timer.hpp"
 
+#include <gtest/gtest.h>
+
+#include <boost/exception/exception.hpp>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <boost/exception/exception.hpp>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "price/checked_arithmetic.hpp"
 
-#include <limits>
-
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -55,7 +55,8 @@ TEST(CheckedArithmetic, StoresOnlyResultsThatFit) {
         break;
     }
     EXPECT_EQ(fits, c.fits) << "operation " << static_cast<int>(c.op) << " on " << c.a << ", " << c.b;
-    EXPECT_EQ(result, c.fits ? c.expected : 99) << "operation " << static_cast<int>(c.op) << " on " << c.a << ", " << c.b;
+    EXPECT_EQ(result, c.fits ? c.expected : 99)
+        << "operation " << static_cast<int>(c.op) << " on " << c.a << ", " << c.b;
   }
 }
 

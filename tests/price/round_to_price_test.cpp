@@ -1,9 +1,9 @@
 #include "price/round_to_price.hpp"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,13 +19,13 @@ constexpr rounding_case rounding_cases[] = {
     {42.0, 6720000},
     {0.0, 0},
     {-0.0, 0},
-    {1e-05, 2},                     // 1.6
-    {3.125e-06, 1},                 // exactly 0.5: away from zero
-    {-3.125e-06, -1},               // magnitude 0.5
-    {1.5625e-05, 3},                // 2.5: away from zero, not to even
-    {42.000003125, 6720001},        // 6720000.5
-    {9.375e-06, 1},                 // 1.4999999999999998, below the half
-    {3.1249999999999997e-06, 1},    // 0.49999999999999994: the sum rounds to 1.0 before the floor
+    {1e-05, 2},                   // 1.6
+    {3.125e-06, 1},               // exactly 0.5: away from zero
+    {-3.125e-06, -1},             // magnitude 0.5
+    {1.5625e-05, 3},              // 2.5: away from zero, not to even
+    {42.000003125, 6720001},      // 6720000.5
+    {9.375e-06, 1},               // 1.4999999999999998, below the half
+    {3.1249999999999997e-06, 1},  // 0.49999999999999994: the sum rounds to 1.0 before the floor
 };
 
 TEST(RoundToPrice, FollowsTheRoundingSteps) {

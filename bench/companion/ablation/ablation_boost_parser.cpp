@@ -24,7 +24,8 @@ constexpr auto scale_whole = [](auto& context) {
 };
 constexpr auto add_fraction = [](auto& context) {
   auto const& attribute = bp::_attr(context);
-  bp::_pass(context) = add_fraction_price(bp::_globals(context).value, bp::get(attribute, 0_c), bp::get(attribute, 1_c));
+  bp::_pass(context) =
+      add_fraction_price(bp::_globals(context).value, bp::get(attribute, 0_c), bp::get(attribute, 1_c));
 };
 constexpr auto round_decimal = [](auto& context) {
   bp::_pass(context) = try_round_to_price(bp::_attr(context), bp::_globals(context).value);

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <utility>
 
-#include "techniques/each_call_timing.hpp"
 #include "shared/json_writer.hpp"
+#include "techniques/each_call_timing.hpp"
 
 namespace {
 
@@ -54,7 +54,11 @@ std::string fraction_name(double q) {
 
 void write_fractions(json_writer& json, latency_row const& row) {
   using layout = json_writer::layout;
-  json.object(layout::one_line).field("name", row.name).field("samples", row.samples).key("ns").object(layout::one_line);
+  json.object(layout::one_line)
+      .field("name", row.name)
+      .field("samples", row.samples)
+      .key("ns")
+      .object(layout::one_line);
   for (std::size_t i = 0; i != latency_fraction_count; ++i) {
     json.field(fraction_name(latency_fractions[i]), row.at[i]);
   }

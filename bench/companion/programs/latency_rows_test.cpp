@@ -126,7 +126,8 @@ TEST(RunLatency, EveryPassTimesEveryText) {
     EXPECT_EQ(c.last, texts.size());
   }
   for (std::size_t pass = 1; pass != 4; ++pass) {
-    EXPECT_EQ(figures[pass] - figures[1], static_cast<std::ptrdiff_t>((pass - 1) * texts.size())) << "pass " << pass;
+    EXPECT_EQ(figures[pass] - figures[1], static_cast<std::ptrdiff_t>((pass - 1) * texts.size()))
+        << "pass " << pass;
   }
   ASSERT_EQ(run.rows.size(), 1u);
   EXPECT_EQ(run.rows[0].samples, 15u);

@@ -108,7 +108,8 @@ class crew {
       cpu_ns += stamps.cpu_ns;
     }
     using seconds = std::chrono::duration<double>;
-    return {seconds(last_finish->finish - release).count(), seconds(last_start->start - first_start->start).count(),
+    return {seconds(last_finish->finish - release).count(),
+            seconds(last_start->start - first_start->start).count(),
             seconds(last_finish->finish - first_finish->finish).count(), static_cast<double>(cpu_ns) * 1e-9};
   }
 
@@ -190,40 +191,40 @@ stretch share_of(std::size_t size, unsigned threads, unsigned index) {
   return {size * index / threads, size * (index + 1) / threads};
 }
 
-void register_threaded_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
-                           std::vector<unsigned> const& counts, bool pin) {
+void register_threaded_row(technique const& row, std::string const& input,
+                           std::vector<text_range> const& texts, std::vector<unsigned> const& counts,
+                           bool pin) {
   std::size_t const characters = characters_of(texts);
   for (unsigned const threads : counts) {
     if (threads > 1 && row.not_reentrant != nullptr) {
       break;
     }
     std::string const name = std::string(row.name) + '/' + input + "/threads:" + std::to_string(threads);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [&row, &texts, threads, pin, characters](benchmark::State& state) {
-                                   crew team(row, texts, threads, pin);
-                                   double start_skew = 0;
-                                   double finish_spread = 0;
-                                   double cpu_seconds = 0;
-                                   for (auto _ : state) {
-                                     round_times const times = team.round();
-                                     state.SetIterationTime(times.seconds);
-                                     start_skew = std::max(start_skew, times.start_skew);
-                                     finish_spread = std::max(finish_spread, times.finish_spread);
-                                     cpu_seconds += times.cpu_seconds;
-                                   }
-                                   auto const rounds = static_cast<std::int64_t>(state.iterations());
-                                   state.SetItemsProcessed(rounds * static_cast<std::int64_t>(texts.size()));
-                                   state.SetBytesProcessed(rounds * static_cast<std::int64_t>(characters));
-                                   // Beside the console's Time, which is the round's, not a price's.
-                                   state.SetLabel("Time per round of " + std::to_string(texts.size()) + " prices");
-                                   state.counters["start_skew_us"] = start_skew * 1e6;
-                                   state.counters["finish_spread_us"] = finish_spread * 1e6;
-                                   // Processor time per price, summed over the threads: it grows
-                                   // with N when threads contend for shared state, not when
-                                   // they wait for a core another process holds.
-                                   state.counters["cpu_ns_per_price"] =
-                                       cpu_seconds * 1e9 / static_cast<double>(rounds * static_cast<std::int64_t>(texts.size()));
-                                 })
-        ->UseManualTime();
+    benchmark::RegisterBenchmark(name.c_str(), [&row, &texts, threads, pin,
+                                                characters](benchmark::State& state) {
+      crew team(row, texts, threads, pin);
+      double start_skew = 0;
+      double finish_spread = 0;
+      double cpu_seconds = 0;
+      for (auto _ : state) {
+        round_times const times = team.round();
+        state.SetIterationTime(times.seconds);
+        start_skew = std::max(start_skew, times.start_skew);
+        finish_spread = std::max(finish_spread, times.finish_spread);
+        cpu_seconds += times.cpu_seconds;
+      }
+      auto const rounds = static_cast<std::int64_t>(state.iterations());
+      state.SetItemsProcessed(rounds * static_cast<std::int64_t>(texts.size()));
+      state.SetBytesProcessed(rounds * static_cast<std::int64_t>(characters));
+      // Beside the console's Time, which is the round's, not a price's.
+      state.SetLabel("Time per round of " + std::to_string(texts.size()) + " prices");
+      state.counters["start_skew_us"] = start_skew * 1e6;
+      state.counters["finish_spread_us"] = finish_spread * 1e6;
+      // Processor time per price, summed over the threads: it grows
+      // with N when threads contend for shared state, not when
+      // they wait for a core another process holds.
+      state.counters["cpu_ns_per_price"] =
+          cpu_seconds * 1e9 / static_cast<double>(rounds * static_cast<std::int64_t>(texts.size()));
+    })->UseManualTime();
   }
 }

@@ -36,5 +36,6 @@ stretch share_of(std::size_t size, unsigned threads, unsigned index);
 // only with one. With `pin`, thread i runs on the i-th processor the process may use
 // (shared/processor_pinning). The
 // row and the texts must outlive the run.
-void register_threaded_row(technique const& row, std::string const& input, std::vector<text_range> const& texts,
-                           std::vector<unsigned> const& counts, bool pin);
+void register_threaded_row(technique const& row, std::string const& input,
+                           std::vector<text_range> const& texts, std::vector<unsigned> const& counts,
+                           bool pin);

@@ -15,20 +15,20 @@ TEST(ThreadCounts, StopAtTheMachinesCount) {
     std::vector<unsigned> counts;
   };
   for (row const& expected : std::vector<row>{{0, {1}},
-                                               {1, {1}},
-                                               {3, {1, 2, 3}},
-                                               {4, {1, 2, 4}},
-                                               {8, {1, 2, 4, 8}},
-                                               {15, {1, 2, 4, 8, 15}},
-                                               {64, {1, 2, 4, 8, 64}}}) {
+                                              {1, {1}},
+                                              {3, {1, 2, 3}},
+                                              {4, {1, 2, 4}},
+                                              {8, {1, 2, 4, 8}},
+                                              {15, {1, 2, 4, 8, 15}},
+                                              {64, {1, 2, 4, 8, 64}}}) {
     EXPECT_EQ(thread_counts(expected.hardware), expected.counts) << "hardware " << expected.hardware;
   }
 }
 
 // Every text in exactly one thread's stretch, the stretches in order and within one of each other.
 TEST(ShareOf, StretchesCoverEveryTextOnceAndEvenly) {
-  for (std::size_t const size : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{3000},
-                                 std::size_t{1000000}}) {
+  for (std::size_t const size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{3000}, std::size_t{1000000}}) {
     for (unsigned const threads : {1u, 2u, 4u, 8u, 15u}) {
       std::size_t next = 0;
       std::size_t shortest = size;

@@ -22,7 +22,7 @@ using each_call_clock = std::chrono::steady_clock;
 // can tell which texts it took.
 template <class Call>
 price time_each_call(text_range const* first, text_range const* last, Call const& call,
-                    std::int64_t* nanoseconds) {
+                     std::int64_t* nanoseconds) {
   price result = 0;
   for (; first != last; ++first) {
     auto const start = each_call_clock::now();

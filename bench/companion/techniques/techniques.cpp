@@ -85,11 +85,13 @@ thread_pass pass_calling(Call const call) {
 
 template <class Call>
 technique make_row(char const* name, Call const call, row_traits const traits, char const* not_reentrant) {
-  return {name, [call](text_range const& text) { return call.parse(text); },
+  return {name,
+          [call](text_range const& text) { return call.parse(text); },
           [call](benchmark::State& state, std::vector<text_range> const& texts) {
             return time_calls(state, texts, call);
           },
-          [call] { return pass_calling(call.for_thread()); }, not_reentrant,
+          [call] { return pass_calling(call.for_thread()); },
+          not_reentrant,
           [call](text_range const* first, text_range const* last, std::int64_t* nanoseconds) {
             return time_each_call(first, last, call, nanoseconds);
           },
@@ -188,9 +190,10 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
 #include "technique_row_list.inc"
 #ifdef PRICE_EXTRA_ROW
   // A user's parser, last, made as every function row is.
-  all.push_back(make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>(),
-                         {"a user's parser", row_notations::own, row_arithmetic::correctly_rounded, false, nullptr},
-                         PRICE_EXTRA_ROW_NOT_REENTRANT));
+  all.push_back(
+      make_row(PRICE_EXTRA_ROW_NAME, function_call<PRICE_EXTRA_ROW_FUNCTION>(),
+               {"a user's parser", row_notations::own, row_arithmetic::correctly_rounded, false, nullptr},
+               PRICE_EXTRA_ROW_NOT_REENTRANT));
 #endif
   return all;
 }

@@ -33,11 +33,12 @@ using thread_pass = std::function<price(text_range const* first, text_range cons
 // Times each text of [first, last) on its own, the nanoseconds of the i-th call written to
 // nanoseconds[i] (each_call_timing.hpp): the parser called directly between two clock reads.
 // Returns the price last stored, as a pass does.
-using each_call_timer = std::function<price(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
+using each_call_timer =
+    std::function<price(text_range const* first, text_range const* last, std::int64_t* nanoseconds)>;
 
-// One technique of the comparison: its name and `traits` (techniques/rows.json), `parse`, which calls it once on a text outside any
-// measured loop (the agreement checks), and `run`, a timing loop that calls it once per iteration
-// on the texts in turn and returns, after the loop, the price last stored, as a pass does;
+// One technique of the comparison: its name and `traits` (techniques/rows.json), `parse`, which calls it once
+// on a text outside any measured loop (the agreement checks), and `run`, a timing loop that calls it once per
+// iteration on the texts in turn and returns, after the loop, the price last stored, as a pass does;
 // `run_passes` is the loop in whole passes over the texts, for the benchmark's inputs of many
 // texts, where `run` keeps to the count of iterations it is given (the instruction counts). Rows
 // that take a C string rely on the NUL that a text_store puts after every text.

@@ -1,12 +1,14 @@
+#include "techniques/techniques.hpp"
+
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -18,7 +20,6 @@
 #include "price/regex/xpressive_price_parser.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/hand_written/hand_written.hpp"
-#include "techniques/techniques.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
@@ -65,7 +66,9 @@ std::vector<char const*> qi_entries() { return rows_reading(row_notations::qi_en
 
 // The regex entry's pattern with std::from_chars, which read what the regex entry reads, held to
 // the entry's own row.
-std::vector<char const*> xpressive_rows() { return rows_reading(row_notations::regex_entry, "parse_xpressive"); }
+std::vector<char const*> xpressive_rows() {
+  return rows_reading(row_notations::regex_entry, "parse_xpressive");
+}
 
 struct notation_case {
   std::string text;
@@ -316,7 +319,8 @@ TEST(BaselineParsers, HandWrittenFastPathAgreesWithTheGeneralPath) {
     char const* const last = first + text.size();
     price fast = -1;
     price general = -1;
-    ASSERT_EQ(parse_hand_written(first, last, fast), parse_hand_written_general(first, last, general)) << text;
+    ASSERT_EQ(parse_hand_written(first, last, fast), parse_hand_written_general(first, last, general))
+        << text;
     ASSERT_EQ(fast, general) << text;
   }
 }
@@ -329,12 +333,24 @@ TEST(BaselineParsers, BelowHalfUnitIsExact) {
     bool below;
   };
   decimal_case const cases[] = {
-      {"0", true},           {"-0.000e99999999999999999999", true}, {"3.1249999999999999e-6", true},
-      {"0.000003125", false}, {"-31.25e-7", false},                  {"3.125000000000001e-6", false},
-      {"3.12e-6", true},     {"4e-6", false},                       {"9.9e-7", true},
-      {"1e-99999999999999999999", true}, {"1e99999999999999999999", false}, {"1.e300", false},
+      {"0", true},
+      {"-0.000e99999999999999999999", true},
+      {"3.1249999999999999e-6", true},
+      {"0.000003125", false},
+      {"-31.25e-7", false},
+      {"3.125000000000001e-6", false},
+      {"3.12e-6", true},
+      {"4e-6", false},
+      {"9.9e-7", true},
+      {"1e-99999999999999999999", true},
+      {"1e99999999999999999999", false},
+      {"1.e300", false},
       // The magnitudes around the one the digits decide: 10^-7 below, 10^-6 by the digits, 10^-5 not.
-      {"0.0000009999", true},   {"10e-7", true}, {"0.00000999", false}, {"1e-5", false}, {"2.9e-5", false},
+      {"0.0000009999", true},
+      {"10e-7", true},
+      {"0.00000999", false},
+      {"1e-5", false},
+      {"2.9e-5", false},
   };
   for (decimal_case const& row : cases) {
     char const* const last = row.text + std::strlen(row.text);
@@ -376,11 +392,11 @@ TEST(BaselineParsers, DecimalPriceFollowsTheConverter) {
 // ("1/2", a sign before a mixed number, a 'g' exponent); where the entry throws, it refuses the
 // text. The same holds with a match object made per call.
 TEST(Techniques, XpressiveFromCharsReadsAsTheRegexEntry) {
-  std::string const texts[] = {"42.5", "42", "42 1/2", " 42 1/2 ", "42 \n", "-42 1/2", "+42.25", "1/2", "0001/0002",
-                               "42.5e1", ".5", "42.", "42 1/3", "4 294967295/1", "12345.678901234567",
-                               // the entry throws for these, or returns no price
-                               "42.5g1", ".", "42 1/0", "1e5", "abc", "", "99999999999999999999",
-                               "57646075230343"};
+  std::string const texts[] = {
+      "42.5", "42", "42 1/2", " 42 1/2 ", "42 \n", "-42 1/2", "+42.25", "1/2", "0001/0002", "42.5e1", ".5",
+      "42.", "42 1/3", "4 294967295/1", "12345.678901234567",
+      // the entry throws for these, or returns no price
+      "42.5g1", ".", "42 1/0", "1e5", "abc", "", "99999999999999999999", "57646075230343"};
   for (std::string const& text : texts) {
     answer expected;
     try {
@@ -522,7 +538,8 @@ TEST(Techniques, LoopsTakeEveryTextOnceAndInTurn) {
     }
     for (std::size_t m = 1; m <= n; ++m) {
       for (std::size_t times = 1; times <= 2; ++times) {
-        benchmark::RegisterBenchmark(row.name, [&row, &prefixes, &from_passes, m, times](benchmark::State& state) {
+        benchmark::RegisterBenchmark(row.name, [&row, &prefixes, &from_passes, m,
+                                                times](benchmark::State& state) {
           from_passes[2 * (m - 1) + times - 1] = row.run_passes(state, prefixes[m - 1]);
         })->Iterations(static_cast<benchmark::IterationCount>(m * times));
       }
@@ -537,8 +554,8 @@ TEST(Techniques, LoopsTakeEveryTextOnceAndInTurn) {
     thread_pass pass = row.make_thread_pass();
     for (std::size_t m = 1; m <= n; ++m) {
       EXPECT_EQ(from_passes[2 * (m - 1)], prices[m - 1]) << row.name << "'s passes over the first " << m;
-      EXPECT_EQ(from_passes[2 * (m - 1) + 1], prices[m - 1]) << row.name << "'s passes over the first " << m
-                                                             << ", twice";
+      EXPECT_EQ(from_passes[2 * (m - 1) + 1], prices[m - 1])
+          << row.name << "'s passes over the first " << m << ", twice";
       for (std::size_t first = 0; first != m; ++first) {
         EXPECT_EQ(pass(&ranges[first], &ranges[0] + m), prices[m - 1])
             << row.name << "'s thread pass over texts " << first << " to " << m - 1;

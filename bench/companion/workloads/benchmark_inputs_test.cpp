@@ -36,8 +36,10 @@ TEST(BenchmarkInputsTest, TheMixIsTheSameOnEveryPlatform) {
     char const* text;
   };
   placed const texts[] = {
-      {0, "-96742"},     {1, "8355464.24610995083097"}, {2, "9781 1/8"},       {7, " -74885.7621"},
-      {28, "-80578 "},   {2047, "-80266"},              {4095, "42740.47"},
+      {0, "-96742"},      {1, "8355464.24610995083097"},
+      {2, "9781 1/8"},    {7, " -74885.7621"},
+      {28, "-80578 "},    {2047, "-80266"},
+      {4095, "42740.47"},
   };
   for (placed const& expected : texts) {
     EXPECT_EQ(mix.texts[expected.at], expected.text) << "text " << expected.at;

@@ -143,19 +143,20 @@ price_sample read_price_sample(std::string const& path, std::size_t count, std::
   seeded_draws random(seed);
   std::uint64_t seen = 0;
   price_file_notes notes;
-  read_texts(file.get(), path, price_file_block_size, notes, [&](std::string_view text, std::uint64_t number) {
-    std::uint64_t const line = number;
-    ++seen;
-    if (kept.size() < count) {
-      kept.emplace_back(line, text);
-      return;
-    }
-    std::uint64_t const slot = random.below(seen);
-    if (slot < count) {
-      kept[static_cast<std::size_t>(slot)].first = line;
-      kept[static_cast<std::size_t>(slot)].second.assign(text);
-    }
-  });
+  read_texts(file.get(), path, price_file_block_size, notes,
+             [&](std::string_view text, std::uint64_t number) {
+               std::uint64_t const line = number;
+               ++seen;
+               if (kept.size() < count) {
+                 kept.emplace_back(line, text);
+                 return;
+               }
+               std::uint64_t const slot = random.below(seen);
+               if (slot < count) {
+                 kept[static_cast<std::size_t>(slot)].first = line;
+                 kept[static_cast<std::size_t>(slot)].second.assign(text);
+               }
+             });
   throw_if_empty(path, kept.size());
   std::sort(kept.begin(), kept.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
   price_sample sample;

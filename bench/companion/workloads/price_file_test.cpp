@@ -72,7 +72,8 @@ TEST_F(PriceFileTest, ReadsOneTextALineWithoutItsLineEnd) {
     EXPECT_EQ(texts_of(store), test.texts) << test.what;
     EXPECT_EQ(notes.empty_lines, test.empty_lines) << test.what;
     EXPECT_EQ(notes.byte_order_mark, test.byte_order_mark) << test.what;
-    EXPECT_EQ(read_price_sample(path_of_last_file(), 100, price_sample_seed).notes.empty_lines, test.empty_lines)
+    EXPECT_EQ(read_price_sample(path_of_last_file(), 100, price_sample_seed).notes.empty_lines,
+              test.empty_lines)
         << test.what << ": a sample says what the whole file skipped";
     for (text_range const& text : store.ranges()) {
       EXPECT_EQ(*text.last, '\0') << test.what << ": the C-string rows need a NUL after every text";
@@ -159,15 +160,16 @@ TEST_F(PriceFileTest, ASampleKeepsEveryLineAsOftenAsAUniformDrawWould) {
     }
     double const p = static_cast<double>(c.count) / static_cast<double>(c.lines);
     double const expected = static_cast<double>(seeds) * p;
-    double const variance = expected * (1.0 - p) * static_cast<double>(c.lines) / static_cast<double>(c.lines - 1);
+    double const variance =
+        expected * (1.0 - p) * static_cast<double>(c.lines) / static_cast<double>(c.lines - 1);
     double statistic = 0.0;
     std::string counts;
     for (std::size_t i = 0; i != c.lines; ++i) {
       statistic += (kept[i] - expected) * (kept[i] - expected) / variance;
       counts += " " + std::to_string(static_cast<int>(kept[i]));
     }
-    EXPECT_LT(statistic, c.critical) << c.count << " of " << c.lines << " lines, kept" << counts << " times of "
-                                     << expected;
+    EXPECT_LT(statistic, c.critical) << c.count << " of " << c.lines << " lines, kept" << counts
+                                     << " times of " << expected;
   }
 }
 
@@ -193,7 +195,11 @@ TEST_F(PriceFileTest, AFileWithANulByteIsBinary) {
     char const* line;
   };
   binary_case const cases[] = {
-      {"a NUL inside a line", std::string("42\n4\0" "2\n", 6), "line 2"},
+      {"a NUL inside a line",
+       std::string("42\n4\0"
+                   "2\n",
+                   6),
+       "line 2"},
       {"a NUL alone on line 1", std::string("\0\n42\n", 4), "line 1"},
       {"a NUL past the first block", across_blocks + "\n42\n" + std::string(1, '\0'), "line 3"},
   };

@@ -37,8 +37,8 @@ void progress_meter::draw(std::size_t done) {
   double const share = total_ == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total_);
   double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   char figures[96];
-  std::snprintf(figures, sizeof figures, "%3.0f%% %s: %zu of %zu, %.1f s", share * 100, what_.c_str(), done, total_,
-                seconds);
+  std::snprintf(figures, sizeof figures, "%3.0f%% %s: %zu of %zu, %.1f s", share * 100, what_.c_str(), done,
+                total_, seconds);
   if (terminal_) {
     constexpr int width = 30;
     int const filled = static_cast<int>(share * width);

@@ -21,10 +21,10 @@ char const* kind_name(finding_kind kind) {
 
 }  // namespace
 
-void write_agreement_json(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                          std::size_t reference, text_agreement const& agreement,
-                          line_numbering const& lines, std::uint64_t texts_in_file,
-                          price_file_notes const& notes) {
+void write_agreement_json(std::ostream& out, std::string const& path,
+                          std::vector<technique> const& techniques, std::size_t reference,
+                          text_agreement const& agreement, line_numbering const& lines,
+                          std::uint64_t texts_in_file, price_file_notes const& notes) {
   using layout = json_writer::layout;
   json_writer json(out);
   json.object().field("file", path).field("texts", agreement.texts);
@@ -76,5 +76,10 @@ void write_agreement_json(std::ostream& out, std::string const& path, std::vecto
   for (std::size_t const row : negative_mixed_read_otherwise(agreement)) {
     json.string(techniques[row].name);
   }
-  json.end().end().field("empty_lines", notes.empty_lines).key("byte_order_mark").boolean(notes.byte_order_mark).end();
+  json.end()
+      .end()
+      .field("empty_lines", notes.empty_lines)
+      .key("byte_order_mark")
+      .boolean(notes.byte_order_mark)
+      .end();
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::array<finding_kind, 4> kinds{finding_kind::refused, finding_kind::differs, finding_kind::accepted,
-                                            finding_kind::threw};
+constexpr std::array<finding_kind, 4> kinds{finding_kind::refused, finding_kind::differs,
+                                            finding_kind::accepted, finding_kind::threw};
 
 }  // namespace
 
@@ -27,7 +27,8 @@ std::string finding_words(tally_finding const& finding) {
     case finding_kind::refused:
       return "refused";
     case finding_kind::differs:
-      return "reads " + std::to_string(finding.value) + ", the reference " + std::to_string(finding.reference);
+      return "reads " + std::to_string(finding.value) + ", the reference " +
+             std::to_string(finding.reference);
     case finding_kind::accepted:
       return "reads " + std::to_string(finding.value) + ", the reference none";
     case finding_kind::threw:
@@ -41,8 +42,8 @@ std::uint64_t line_of(line_numbering const& lines, std::size_t index) {
 }
 
 std::string price_as_decimal(price units) {
-  std::uint64_t const magnitude = units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units)
-                                            : static_cast<std::uint64_t>(units);
+  std::uint64_t const magnitude =
+      units < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
   std::string text = (units < 0 ? "-" : "") + std::to_string(magnitude / price_scale);
   // 160000 = 2^8 * 5^4: every fraction of a unit ends within eight decimal places.
   std::uint64_t rest = magnitude % price_scale;
@@ -76,7 +77,8 @@ std::vector<std::size_t> negative_mixed_read_otherwise(text_agreement const& agr
 std::string skipped_words(price_file_notes const& notes) {
   std::string words;
   if (notes.empty_lines != 0) {
-    words = std::to_string(notes.empty_lines) + (notes.empty_lines == 1 ? " empty line" : " empty lines") + " skipped";
+    words = std::to_string(notes.empty_lines) + (notes.empty_lines == 1 ? " empty line" : " empty lines") +
+            " skipped";
   }
   if (notes.byte_order_mark) {
     words += (words.empty() ? "" : "; ") + std::string("a UTF-8 byte-order mark at the start skipped");
@@ -110,8 +112,8 @@ void print_findings(std::ostream& out, std::string const& path, std::vector<tech
   }
   for (std::size_t i = 0; i != agreement.unread.size() && i != per_kind; ++i) {
     tally_text const& text = agreement.unread[i];
-    out << path << ':' << line_of(lines, text.text) << ": no technique reads it: " << shown_text(text.range.text())
-        << '\n';
+    out << path << ':' << line_of(lines, text.text)
+        << ": no technique reads it: " << shown_text(text.range.text()) << '\n';
   }
   if (agreement.unread.size() > per_kind) {
     std::size_t const more = agreement.unread.size() - per_kind;
@@ -133,7 +135,9 @@ void print_findings(std::ostream& out, std::string const& path, std::vector<tech
         // Its reading of the first such text, when it reads that one otherwise.
         for (tally_finding const& finding : agreement.findings) {
           if (finding.text == first.text && finding.technique == otherwise[i]) {
-            out << " (" << (finding.kind == finding_kind::differs ? price_as_decimal(finding.value) : finding_words(finding))
+            out << " ("
+                << (finding.kind == finding_kind::differs ? price_as_decimal(finding.value)
+                                                          : finding_words(finding))
                 << ')';
           }
         }
@@ -142,7 +146,8 @@ void print_findings(std::ostream& out, std::string const& path, std::vector<tech
     }
   }
   if (!agreement.rounded.empty()) {
-    out << agreement.rounded.size() << " of the texts the reference reads carry more decimals than a unit of 1/160000"
+    out << agreement.rounded.size()
+        << " of the texts the reference reads carry more decimals than a unit of 1/160000"
         << " holds and are rounded by every technique, at lines";
     for (std::size_t i = 0; i != agreement.rounded.size() && i != per_kind; ++i) {
       out << (i == 0 ? " " : ", ") << line_of(lines, agreement.rounded[i]);

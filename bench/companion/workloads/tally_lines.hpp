@@ -43,5 +43,5 @@ std::string skipped_words(price_file_notes const& notes);
 // reference reads a negative mixed number and which techniques read one otherwise; then the
 // count of texts finer than a unit, with their first lines.
 void print_findings(std::ostream& out, std::string const& path, std::vector<technique> const& techniques,
-                    text_agreement const& agreement, line_numbering const& lines,
-                    std::size_t per_kind = 3, price_file_notes const& notes = {});
+                    text_agreement const& agreement, line_numbering const& lines, std::size_t per_kind = 3,
+                    price_file_notes const& notes = {});

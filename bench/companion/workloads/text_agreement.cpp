@@ -22,8 +22,8 @@ constexpr std::size_t chunk_size = 4096;
 struct chunk_result {
   std::vector<bool> disagreed;  // per text of the chunk: some technique of the part reads it otherwise
   std::vector<tally_finding> findings;
-  std::vector<bool> rounded;    // per text of the chunk: finer than a unit (the reentrant part)
-  std::vector<bool> read;       // per text of the chunk: some technique of the part reads a price
+  std::vector<bool> rounded;               // per text of the chunk: finer than a unit (the reentrant part)
+  std::vector<bool> read;                  // per text of the chunk: some technique of the part reads a price
   std::vector<tally_text> negative_mixed;  // negative mixed numbers the reference reads (the reentrant part)
 };
 
@@ -60,8 +60,9 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
       reading const got = i == reference ? expected : read_text(techniques[i], text);
       tally.threw += got.threw;
       if (got.threw) {
-        chunk.findings.push_back({at, text, i, finding_kind::threw, 0, 0,
-                                  got.exception != nullptr ? got.message : std::string("not a std::exception")});
+        chunk.findings.push_back(
+            {at, text, i, finding_kind::threw, 0, 0,
+             got.exception != nullptr ? got.message : std::string("not a std::exception")});
       }
       if (!got.result.accepted) {
         all_agree = false;
@@ -76,8 +77,13 @@ chunk_result check_chunk(std::vector<technique> const& techniques, std::size_t r
         all_agree = false;
         // A price where the reference reads none is not a different price.
         tally.differing += expected.result.accepted;
-        chunk.findings.push_back({at, text, i, expected.result.accepted ? finding_kind::differs : finding_kind::accepted,
-                                  got.result.value, expected.result.value, {}});
+        chunk.findings.push_back({at,
+                                  text,
+                                  i,
+                                  expected.result.accepted ? finding_kind::differs : finding_kind::accepted,
+                                  got.result.value,
+                                  expected.result.value,
+                                  {}});
       }
     }
     // Without the reference in the part, a text it reads no price from is still left out.
@@ -138,7 +144,8 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
   std::vector<chunk_result> parallel(chunks);
   std::vector<std::vector<chunk_result>> serial(serial_rows.size(), std::vector<chunk_result>(chunks));
   unsigned const threads =
-      std::max(1u, std::min<unsigned>(spread.make ? spread.threads : 1u, static_cast<unsigned>(std::max<std::size_t>(chunks, 1))));
+      std::max(1u, std::min<unsigned>(spread.make ? spread.threads : 1u,
+                                      static_cast<unsigned>(std::max<std::size_t>(chunks, 1))));
   std::atomic<std::size_t> next_chunk{0};
   std::atomic<std::size_t> next_serial{0};
   std::atomic<std::size_t> checked{0};  // texts, a part of a chunk counting as its share
@@ -158,7 +165,8 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
         for (std::size_t chunk = 0; chunk != chunks; ++chunk) {
           std::size_t const first = chunk * chunk_size;
           std::size_t const last = std::min(texts.size(), first + chunk_size);
-          serial[row][chunk] = check_chunk(rows, reference, texts, first, last, tallies[index], serial_rows[row]);
+          serial[row][chunk] =
+              check_chunk(rows, reference, texts, first, last, tallies[index], serial_rows[row]);
           checked += (last - first) / parts;
         }
       }
@@ -228,11 +236,13 @@ text_agreement tally_agreement(std::vector<technique> const& techniques, std::si
     std::size_t const findings_before = agreement.findings.size();
     std::move(result.findings.begin(), result.findings.end(), std::back_inserter(agreement.findings));
     for (std::vector<chunk_result>& row : serial) {
-      std::move(row[chunk].findings.begin(), row[chunk].findings.end(), std::back_inserter(agreement.findings));
+      std::move(row[chunk].findings.begin(), row[chunk].findings.end(),
+                std::back_inserter(agreement.findings));
     }
-    std::stable_sort(agreement.findings.begin() + static_cast<std::ptrdiff_t>(findings_before), agreement.findings.end(),
-                     by_text);
-    std::move(result.negative_mixed.begin(), result.negative_mixed.end(), std::back_inserter(agreement.negative_mixed));
+    std::stable_sort(agreement.findings.begin() + static_cast<std::ptrdiff_t>(findings_before),
+                     agreement.findings.end(), by_text);
+    std::move(result.negative_mixed.begin(), result.negative_mixed.end(),
+              std::back_inserter(agreement.negative_mixed));
     for (std::size_t at = first; at != last; ++at) {
       if (result.rounded[at - first]) {
         agreement.rounded.push_back(at);

@@ -25,8 +25,13 @@ std::vector<std::string> texts_of(std::vector<text_range> const& ranges) {
 // A technique that reads one digit as its value, unless `odd` says otherwise for a text.
 template <class Odd>
 technique fake(char const* name, Odd odd) {
-  return {name, [odd](text_range const& text) { return odd(text.text()); },
-          [](benchmark::State&, std::vector<text_range> const&) { return price(0); }, {}, nullptr, {}, {}};
+  return {name,
+          [odd](text_range const& text) { return odd(text.text()); },
+          [](benchmark::State&, std::vector<text_range> const&) { return price(0); },
+          {},
+          nullptr,
+          {},
+          {}};
 }
 
 answer digit(std::string_view text) {
@@ -93,9 +98,9 @@ TEST(TextAgreementTest, TellsANegativeMixedNumberByItsForm) {
     bool negative_mixed;
   };
   form_case const cases[] = {
-      {"-2 1/32", true},  {" -2  1/32\t", true}, {"-1 1/2", true},  {"2 1/32", false}, {"-2", false},
-      {"-1/2", false},    {"-2 1/", false},       {"-2 /32", false}, {"- 2 1/32", false}, {"-2 1/32x", false},
-      {"-2.5 1/2", false}, {"", false},
+      {"-2 1/32", true},   {" -2  1/32\t", true}, {"-1 1/2", true},    {"2 1/32", false},
+      {"-2", false},       {"-1/2", false},       {"-2 1/", false},    {"-2 /32", false},
+      {"- 2 1/32", false}, {"-2 1/32x", false},   {"-2.5 1/2", false}, {"", false},
   };
   for (form_case const& test : cases) {
     EXPECT_EQ(negative_mixed_number(test.text), test.negative_mixed) << '"' << test.text << '"';
@@ -110,7 +115,14 @@ TEST(TallyLinesTest, NamesTheLinesNoTechniqueReadsAndTheNegativeMixedNumbers) {
   std::vector<technique> const techniques = make_techniques(*grammar);
   std::size_t const reference =
       static_cast<std::size_t>(&technique_named(techniques, "parse_spirit_quick_new") - techniques.data());
-  std::vector<std::string> const texts{"42.5", "N/A", "-2 1/32", "1,234.50", "\xEF\xBB\xBF" "42", "-1 1/2", "7"};
+  std::vector<std::string> const texts{"42.5",
+                                       "N/A",
+                                       "-2 1/32",
+                                       "1,234.50",
+                                       "\xEF\xBB\xBF"
+                                       "42",
+                                       "-1 1/2",
+                                       "7"};
   text_store const store(texts);
 
   text_agreement const agreement = tally_agreement(techniques, reference, store.ranges());
@@ -119,7 +131,9 @@ TEST(TallyLinesTest, NamesTheLinesNoTechniqueReadsAndTheNegativeMixedNumbers) {
   for (tally_text const& text : agreement.unread) {
     unread.emplace_back(text.range.text());
   }
-  EXPECT_EQ(unread, (std::vector<std::string>{"N/A", "1,234.50", "\xEF\xBB\xBF" "42"}));
+  EXPECT_EQ(unread, (std::vector<std::string>{"N/A", "1,234.50",
+                                              "\xEF\xBB\xBF"
+                                              "42"}));
   ASSERT_EQ(agreement.negative_mixed.size(), 2u);
   EXPECT_EQ(price_as_decimal(agreement.negative_mixed[0].reference), "-1.96875");
   EXPECT_EQ(price_as_decimal(agreement.negative_mixed[1].reference), "-0.5");
@@ -127,25 +141,28 @@ TEST(TallyLinesTest, NamesTheLinesNoTechniqueReadsAndTheNegativeMixedNumbers) {
   for (std::size_t const row : negative_mixed_read_otherwise(agreement)) {
     otherwise.emplace_back(techniques[row].name);
   }
-  EXPECT_EQ(otherwise, (std::vector<std::string>{"xpressive_from_chars", "xpressive_match_per_call", "parse_xpressive"}));
+  EXPECT_EQ(otherwise, (std::vector<std::string>{"xpressive_from_chars", "xpressive_match_per_call",
+                                                 "parse_xpressive"}));
 
   std::ostringstream out;
   price_file_notes const notes{2, true};
   print_findings(out, "f.txt", techniques, agreement, {}, 2, notes);
   std::string const console = out.str();
-  for (char const* line : {"f.txt: 2 empty lines skipped; a UTF-8 byte-order mark at the start skipped\n",
-                           "f.txt:2: no technique reads it: \"N/A\"\n", "f.txt:4: no technique reads it: \"1,234.50\"\n",
-                           "f.txt: 1 more line that no technique reads\n",
-                           "f.txt:3: \"-2 1/32\": a negative mixed number, which the reference reads as -1.96875, the "
-                           "sign belonging to the whole number; 2 such texts, read otherwise by xpressive_from_chars "
-                           "(-2.03125), xpressive_match_per_call (-2.03125), parse_xpressive (-2.03125)\n"}) {
+  for (char const* line :
+       {"f.txt: 2 empty lines skipped; a UTF-8 byte-order mark at the start skipped\n",
+        "f.txt:2: no technique reads it: \"N/A\"\n", "f.txt:4: no technique reads it: \"1,234.50\"\n",
+        "f.txt: 1 more line that no technique reads\n",
+        "f.txt:3: \"-2 1/32\": a negative mixed number, which the reference reads as -1.96875, the "
+        "sign belonging to the whole number; 2 such texts, read otherwise by xpressive_from_chars "
+        "(-2.03125), xpressive_match_per_call (-2.03125), parse_xpressive (-2.03125)\n"}) {
     EXPECT_NE(console.find(line), std::string::npos) << line << "not in:\n" << console;
   }
   std::ostringstream json;
   write_agreement_json(json, "f.txt", techniques, reference, agreement, {}, 0, notes);
-  for (char const* part : {"\"unread_lines\": [2, 4, 5]", "\"lines\": [3, 6]",
-                           "\"read_otherwise\": [\"xpressive_from_chars\", \"xpressive_match_per_call\", \"parse_xpressive\"]",
-                           "\"empty_lines\": 2", "\"byte_order_mark\": true"}) {
+  for (char const* part :
+       {"\"unread_lines\": [2, 4, 5]", "\"lines\": [3, 6]",
+        "\"read_otherwise\": [\"xpressive_from_chars\", \"xpressive_match_per_call\", \"parse_xpressive\"]",
+        "\"empty_lines\": 2", "\"byte_order_mark\": true"}) {
     EXPECT_NE(json.str().find(part), std::string::npos) << part << " not in:\n" << json.str();
   }
 }
@@ -155,8 +172,8 @@ TEST(TallyLinesTest, WritesAPriceAsItsExactDecimal) {
     price units;
     char const* text;
   };
-  decimal_case const cases[] = {{0, "0"}, {160000, "1"}, {-315000, "-1.96875"}, {1, "0.00000625"},
-                                {-1, "-0.00000625"}, {6800000, "42.5"}};
+  decimal_case const cases[] = {{0, "0"},          {160000, "1"},       {-315000, "-1.96875"},
+                                {1, "0.00000625"}, {-1, "-0.00000625"}, {6800000, "42.5"}};
   for (decimal_case const& test : cases) {
     EXPECT_EQ(price_as_decimal(test.units), test.text) << test.units;
   }
@@ -179,7 +196,10 @@ TEST(AgreementCheckTest, NamesTheFirstTextARowDoesNotReadToTheReferencesPrice) {
       {reference, ""},
       {fake("rejects_7", [](std::string_view t) { return t == "7" ? answer{} : digit(t); }),
        "rejects_7 rejects \"7\""},
-      {fake("reads_5_as_6", [](std::string_view t) { return t == "5" ? answer{true, 6} : digit(t); }),
+      {fake("reads_5_as_6",
+            [](std::string_view t) {
+              return t == "5" ? answer{true, 6} : digit(t);
+            }),
        "reads_5_as_6 gives 6 for \"5\", reference 5"},
       {fake("throws_on_5",
             [](std::string_view t) { return t == "5" ? throw std::out_of_range("5") : digit(t); }),
@@ -195,9 +215,10 @@ TEST(AgreementCheckTest, NamesTheFirstTextARowDoesNotReadToTheReferencesPrice) {
 
   // A text the reference reads no price from fails every row, the reference too.
   agreement_check const with_x(reference, texts);
-  EXPECT_EQ(with_x.first_disagreement(fake("reads_x_as_0", [](std::string_view t) {
-              return t == "x" ? answer{true, 0} : digit(t);
-            })),
+  EXPECT_EQ(with_x.first_disagreement(fake("reads_x_as_0",
+                                           [](std::string_view t) {
+                                             return t == "x" ? answer{true, 0} : digit(t);
+                                           })),
             "reference, the reference, reads no price from \"x\"");
   EXPECT_EQ(with_x.first_disagreement(reference), with_x.first_disagreement(fake("same", digit)));
 }
@@ -215,43 +236,48 @@ TEST(AgreementJsonTest, WritesTheTallyWithEscapedText) {
   agreement.rounded = {0};
 
   std::ostringstream out;
-  write_agreement_json(out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement,
-                       [](std::size_t i) { return std::vector<std::uint64_t>{4, 9, 12}[i]; }, 10);
+  write_agreement_json(
+      out, "dir\\new\tline\n\"f\".txt", techniques, 0, agreement,
+      [](std::size_t i) {
+        return std::vector<std::uint64_t>{4, 9, 12}[i];
+      },
+      10);
 
-  EXPECT_EQ(out.str(),
-            "{\n"
-            "  \"file\": \"dir\\\\new\\tline\\n\\\"f\\\".txt\",\n"
-            "  \"texts\": 10,\n"
-            "  \"reference\": \"reference\",\n"
-            "  \"techniques\": [\n"
-            "    {\n"
-            "      \"name\": \"reference\",\n"
-            "      \"accepted\": 7,\n"
-            "      \"differing\": 0,\n"
-            "      \"threw\": 0\n"
-            "    },\n"
-            "    {\n"
-            "      \"name\": \"say \\\"hi\\\"\\\\\",\n"
-            "      \"accepted\": 6,\n"
-            "      \"differing\": 1,\n"
-            "      \"threw\": 2\n"
-            "    }\n"
-            "  ],\n"
-            "  \"common\": 3,\n"
-            "  \"findings\": [\n"
-            "    {\"line\": 9, \"technique\": \"say \\\"hi\\\"\\\\\", \"kind\": \"differs\", \"text\": \"2\", "
-            "\"price\": 5, \"reference_price\": 3, \"says\": \"reads 5, the reference 3\"}\n"
-            "  ],\n"
-            "  \"rounded\": 1,\n"
-            "  \"rounded_lines\": [4],\n"
-            "  \"unread_lines\": [],\n"
-            "  \"negative_mixed\": {\n"
-            "    \"lines\": [],\n"
-            "    \"read_otherwise\": []\n"
-            "  },\n"
-            "  \"empty_lines\": 0,\n"
-            "  \"byte_order_mark\": false\n"
-            "}\n");
+  EXPECT_EQ(
+      out.str(),
+      "{\n"
+      "  \"file\": \"dir\\\\new\\tline\\n\\\"f\\\".txt\",\n"
+      "  \"texts\": 10,\n"
+      "  \"reference\": \"reference\",\n"
+      "  \"techniques\": [\n"
+      "    {\n"
+      "      \"name\": \"reference\",\n"
+      "      \"accepted\": 7,\n"
+      "      \"differing\": 0,\n"
+      "      \"threw\": 0\n"
+      "    },\n"
+      "    {\n"
+      "      \"name\": \"say \\\"hi\\\"\\\\\",\n"
+      "      \"accepted\": 6,\n"
+      "      \"differing\": 1,\n"
+      "      \"threw\": 2\n"
+      "    }\n"
+      "  ],\n"
+      "  \"common\": 3,\n"
+      "  \"findings\": [\n"
+      "    {\"line\": 9, \"technique\": \"say \\\"hi\\\"\\\\\", \"kind\": \"differs\", \"text\": \"2\", "
+      "\"price\": 5, \"reference_price\": 3, \"says\": \"reads 5, the reference 3\"}\n"
+      "  ],\n"
+      "  \"rounded\": 1,\n"
+      "  \"rounded_lines\": [4],\n"
+      "  \"unread_lines\": [],\n"
+      "  \"negative_mixed\": {\n"
+      "    \"lines\": [],\n"
+      "    \"read_otherwise\": []\n"
+      "  },\n"
+      "  \"empty_lines\": 0,\n"
+      "  \"byte_order_mark\": false\n"
+      "}\n");
 }
 
 }  // namespace
@@ -261,11 +287,20 @@ namespace {
 std::vector<technique> findings_techniques() {
   return {
       fake("reference",
-           [](std::string_view t) { return t == "n" ? answer{} : t.substr(0, 2) == "0." ? answer{true, 0} : digit(t); }),
+           [](std::string_view t) {
+             return t == "n" ? answer{} : t.substr(0, 2) == "0." ? answer{true, 0} : digit(t);
+           }),
       fake("rejects_7", [](std::string_view t) { return t == "7" ? answer{} : digit(t); }),
-      fake("throws_on_3", [](std::string_view t) { return t == "3" ? throw std::runtime_error("on 3") : digit(t); }),
-      fake("reads_5_as_6", [](std::string_view t) { return t == "5" ? answer{true, 6} : digit(t); }),
-      fake("reads_n_as_0", [](std::string_view t) { return t == "n" ? answer{true, 0} : digit(t); }),
+      fake("throws_on_3",
+           [](std::string_view t) { return t == "3" ? throw std::runtime_error("on 3") : digit(t); }),
+      fake("reads_5_as_6",
+           [](std::string_view t) {
+             return t == "5" ? answer{true, 6} : digit(t);
+           }),
+      fake("reads_n_as_0",
+           [](std::string_view t) {
+             return t == "n" ? answer{true, 0} : digit(t);
+           }),
   };
 }
 
@@ -298,7 +333,9 @@ TEST(TextAgreementTest, NamesEveryTextATechniqueReadsOtherwise) {
 TEST(TextAgreementTest, ASpreadTallyIsTheTallyOfOneThread) {
   std::vector<std::string> texts;
   for (int i = 0; i != 30000; ++i) {
-    texts.push_back(i % 7 == 0 ? "n" : i % 11 == 0 ? "0.00001" : std::string(1, static_cast<char>('0' + i % 10)));
+    texts.push_back(i % 7 == 0    ? "n"
+                    : i % 11 == 0 ? "0.00001"
+                                  : std::string(1, static_cast<char>('0' + i % 10)));
   }
   // Two of them may run on one thread at a time only: each is checked by a thread of its own.
   auto const make = [] {
@@ -334,8 +371,12 @@ TEST(TallyLinesTest, PrintsTheFirstFindingsOfEachKindCompilerStyle) {
   text_store const store(std::vector<std::string>{"7", "7", "7", "x", "5"});
   text_agreement const agreement = tally_agreement(techniques, 0, store.ranges());
   std::ostringstream out;
-  print_findings(out, "day.txt", techniques, agreement,
-                 [](std::size_t i) { return std::vector<std::uint64_t>{3, 8, 9, 10, 12}[i]; }, 2);
+  print_findings(
+      out, "day.txt", techniques, agreement,
+      [](std::size_t i) {
+        return std::vector<std::uint64_t>{3, 8, 9, 10, 12}[i];
+      },
+      2);
   EXPECT_EQ(out.str(),
             "day.txt:3: rejects_7: refused: \"7\"\n"
             "day.txt:8: rejects_7: refused: \"7\"\n"
@@ -354,7 +395,8 @@ TEST(TallyLinesTest, LimitsHoldAtTheirBoundFromBothSides) {
   for (std::size_t const size : {39u, 40u, 41u}) {
     std::string const text(size, '9');
     std::string const shown = shown_text(text);
-    EXPECT_EQ(shown, size <= 40 ? "\"" + text + "\"" : "\"" + std::string(40, '9') + "\" and 1 characters more")
+    EXPECT_EQ(shown,
+              size <= 40 ? "\"" + text + "\"" : "\"" + std::string(40, '9') + "\" and 1 characters more")
         << size << " characters";
     tally_finding threw;
     threw.kind = finding_kind::threw;
@@ -365,9 +407,10 @@ TEST(TallyLinesTest, LimitsHoldAtTheirBoundFromBothSides) {
 
   // The reference reads "0.000001", finer than a unit, as the price 0, and so does the other.
   auto const tenth_or_digit = [](std::string_view t) { return t == "0.000001" ? answer{true, 0} : digit(t); };
-  std::vector<technique> const techniques = {
-      fake("reference", tenth_or_digit),
-      fake("rejects_7", [tenth_or_digit](std::string_view t) { return t == "7" ? answer{} : tenth_or_digit(t); })};
+  std::vector<technique> const techniques = {fake("reference", tenth_or_digit),
+                                             fake("rejects_7", [tenth_or_digit](std::string_view t) {
+                                               return t == "7" ? answer{} : tenth_or_digit(t);
+                                             })};
   for (std::size_t const sevens : {2u, 3u, 4u}) {
     std::vector<std::string> texts(sevens, "7");
     for (std::size_t i = 0; i != sevens; ++i) {

@@ -29,7 +29,8 @@ std::vector<std::string> read_allocation_functions(std::istream& list) {
   return functions;
 }
 
-bool is_one_allocation(std::vector<std::string_view> const& context, std::vector<std::string> const& functions) {
+bool is_one_allocation(std::vector<std::string_view> const& context,
+                       std::vector<std::string> const& functions) {
   return !context.empty() && listed(context.front(), functions) &&
          std::none_of(context.begin() + 1, context.end(),
                       [&](std::string_view caller) { return listed(caller, functions); });

@@ -13,4 +13,5 @@ std::vector<std::string> read_allocation_functions(std::istream& list);
 // Whether a call whose callgrind context is `context` (the callee first, then its callers, as
 // --separate-callers names it) is one heap allocation: its callee is on the list and none of
 // its callers is, so that realloc(nullptr, n) calling malloc counts once.
-bool is_one_allocation(std::vector<std::string_view> const& context, std::vector<std::string> const& functions);
+bool is_one_allocation(std::vector<std::string_view> const& context,
+                       std::vector<std::string> const& functions);

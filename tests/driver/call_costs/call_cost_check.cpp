@@ -87,12 +87,10 @@ struct options {
 options parse_options(int argc, char** argv) {
   options parsed;
   std::string allocation_functions_file;
-  std::map<std::string_view, std::string*> const values{{"--valgrind", &parsed.valgrind},
-                                                        {"--allocation-functions", &allocation_functions_file},
-                                                        {"--program", &parsed.program},
-                                                        {"--budget", &parsed.budget_file},
-                                                        {"--toolchain", &parsed.toolchain},
-                                                        {"--figures", &parsed.figures_file}};
+  std::map<std::string_view, std::string*> const values{
+      {"--valgrind", &parsed.valgrind},   {"--allocation-functions", &allocation_functions_file},
+      {"--program", &parsed.program},     {"--budget", &parsed.budget_file},
+      {"--toolchain", &parsed.toolchain}, {"--figures", &parsed.figures_file}};
   std::string work_dir;
   for (int index = 1; index < argc; ++index) {
     std::string_view const option = argv[index];

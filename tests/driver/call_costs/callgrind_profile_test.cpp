@@ -1,9 +1,9 @@
 #include "callgrind_profile.hpp"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace {
 

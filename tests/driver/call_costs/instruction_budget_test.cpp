@@ -1,9 +1,9 @@
 #include "instruction_budget.hpp"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include "notation_table.hpp"
 
+#include <boost/lexical_cast.hpp>
 #include <exception>
 #include <string>
-
-#include <boost/lexical_cast.hpp>
 
 #include "price/expression/price_grammar.hpp"
 #include "price/expression/quick_price_parsers.hpp"
@@ -165,8 +164,8 @@ std::string notation_table_page() {
     price quick_new = 0;
     bool const quick_new_parsed = parse_spirit_quick_new(first, last, quick_new);
     page += "| " + shown(row.text) + " | " + row.shows + " | " + regex_cell(row.text) + " | " +
-            whole_text_cell(quick_parsed, quick) + " | " + whole_text_cell(quick_new_parsed, quick_new) + " | " +
-            grammar_cell(row.text, grammar) + " |\n";
+            whole_text_cell(quick_parsed, quick) + " | " + whole_text_cell(quick_new_parsed, quick_new) +
+            " | " + grammar_cell(row.text, grammar) + " |\n";
   }
   return page;
 }

@@ -2,14 +2,14 @@
 // thread checks every result it gets; ThreadSanitizer (the tsan preset) checks that nothing is
 // shared that should not be.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "price/expression/price_grammar.hpp"
 #include "price/expression/quick_price_parsers.hpp"

@@ -1,13 +1,13 @@
 // Texts of 10^5 and 10^6 characters through all four parsers: the results their short forms
 // give, with no stack exhaustion (a matcher that recursed per character would overflow here).
 
+#include <gtest/gtest.h>
+
+#include <boost/lexical_cast.hpp>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <boost/lexical_cast.hpp>
-#include <gtest/gtest.h>
 
 #include "price/expression/price_grammar.hpp"
 #include "price/expression/quick_price_parsers.hpp"

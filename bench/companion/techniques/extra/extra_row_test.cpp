@@ -29,9 +29,10 @@ TEST(ExtraRow, IsAppendedLastUnderTheFunctionsName) {
   ASSERT_GE(rows().size(), 2u);
   EXPECT_STREQ(rows().back().name, "parse_plain_price");
   // Once, after every row of the project's own.
-  EXPECT_EQ(std::count_if(rows().begin(), rows().end(),
-                          [](technique const& row) { return std::strcmp(row.name, "parse_plain_price") == 0; }),
-            1);
+  EXPECT_EQ(
+      std::count_if(rows().begin(), rows().end(),
+                    [](technique const& row) { return std::strcmp(row.name, "parse_plain_price") == 0; }),
+      1);
   EXPECT_EQ(rows().back().not_reentrant, nullptr);
 }
 
@@ -67,12 +68,12 @@ TEST(ExamplePlainParser, ReadsThePlainNotations) {
       {"42+1/2", true, 6800000},
       {"-42 1 / -3", true, -6773333},  // the fraction truncated toward zero, then added,
       {"12345.678901234567", true, 1975308624},
-      {"0.000009375", true, 2},               // exactly 1.5 units: halves away from zero
+      {"0.000009375", true, 2},  // exactly 1.5 units: halves away from zero
       {"-0.000009375", true, -2},
       {"0.0000031249999999999999999", true, 0},  // a hair below half a unit, digits past the 19th
       {"0.00000312500000000000000001", true, 1},
       {"57646075230342.3487", true, 9223372036854775792},
-      {"57646075230342.3488", false, 7},      // 2^63 units
+      {"57646075230342.3488", false, 7},  // 2^63 units
       {"57646075230343", false, 7},
       {"1e5", false, 7},
       {"42.", false, 7},

@@ -2,7 +2,6 @@
 
 #include <boost/parser/parser.hpp>
 
-
 // What both Boost.Parser rows read their numbers with. Boost.Parser's long_long and double_ are
 // std::from_chars on a character range, with two differences from Qi's that these mend:
 // - std::from_chars reads no '+': `plus` takes a '+' that a digit or a point follows at once,
@@ -28,9 +27,8 @@ inline constexpr auto real = bp::omit[-plus] >> bp::double_;
 // an exponent, or digits and an exponent (below_half_unit::end_of_decimal).
 inline constexpr auto digits = +bp::digit;
 inline constexpr auto exponent = (bp::lit('e') | bp::lit('E')) >> -(bp::lit('+') | bp::lit('-')) >> digits;
-inline constexpr auto decimal_text = bp::raw[bp::lexeme[-(bp::lit('+') | bp::lit('-')) >>
-                                                        ((digits >> -(bp::lit('.') >> *bp::digit)) |
-                                                         (bp::lit('.') >> digits)) >>
-                                                        -exponent]];
+inline constexpr auto decimal_text =
+    bp::raw[bp::lexeme[-(bp::lit('+') | bp::lit('-')) >>
+                       ((digits >> -(bp::lit('.') >> *bp::digit)) | (bp::lit('.') >> digits)) >> -exponent]];
 
 }  // namespace boost_parser_numbers

@@ -49,8 +49,7 @@ auto const start_def = whole_price | decimal_price;
 // goes back to where it started.
 auto const whole_price_def = integer[scale_whole_number] >> !bp::lit('.') >> (fraction[add_price] | bp::eps);
 auto const fraction_def = (integer >> '/' >> integer)[scale_fraction];
-auto const decimal_price_def =
-    real[round_decimal] | boost_parser_numbers::decimal_text[zero_below_half_unit];
+auto const decimal_price_def = real[round_decimal] | boost_parser_numbers::decimal_text[zero_below_half_unit];
 
 // The macro's functions leave a parameter unused, and expand here, outside the system headers.
 #ifdef __GNUC__

@@ -1,7 +1,6 @@
-#include <tao/pegtl.hpp>
-
 #include <charconv>
 #include <system_error>
+#include <tao/pegtl.hpp>
 
 #include "price/checked_arithmetic.hpp"
 #include "price/fraction_price.hpp"
@@ -102,7 +101,8 @@ struct action<decimal> {
     if (converted.ptr != in.end()) {
       return false;
     }
-    return below_half_unit::decimal_price(below_half_unit::status_of(converted.ec), d, number, in.end(), r.value);
+    return below_half_unit::decimal_price(below_half_unit::status_of(converted.ec), d, number, in.end(),
+                                          r.value);
   }
 };
 

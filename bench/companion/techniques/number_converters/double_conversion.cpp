@@ -1,5 +1,3 @@
-#include "techniques/number_converters/number_converters.hpp"
-
 #include <double-conversion/string-to-double.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <system_error>
 
 #include "techniques/number_converters/notation_split.hpp"
+#include "techniques/number_converters/number_converters.hpp"
 
 namespace {
 
@@ -41,6 +40,6 @@ struct double_conversion_decimal {
 }  // namespace
 
 bool parse_double_conversion(char const* first, char const* last, price& result) {
-  return notation_split::parse_notation<notation_split::from_chars_numbers<double_conversion_decimal>>(first, last,
-                                                                                                       result);
+  return notation_split::parse_notation<notation_split::from_chars_numbers<double_conversion_decimal>>(
+      first, last, result);
 }

@@ -1,8 +1,7 @@
-#include "techniques/number_converters/number_converters.hpp"
-
 #include <fast_float/fast_float.h>
 
 #include "techniques/number_converters/notation_split.hpp"
+#include "techniques/number_converters/number_converters.hpp"
 
 namespace {
 
@@ -16,6 +15,6 @@ struct fast_float_from_chars {
 }  // namespace
 
 bool parse_fast_float(char const* first, char const* last, price& result) {
-  return notation_split::parse_notation<notation_split::from_chars_numbers<fast_float_from_chars>>(first, last,
-                                                                                                   result);
+  return notation_split::parse_notation<notation_split::from_chars_numbers<fast_float_from_chars>>(
+      first, last, result);
 }

@@ -1,8 +1,7 @@
-#include "techniques/number_converters/number_converters.hpp"
-
 #include <charconv>
 
 #include "techniques/number_converters/notation_split.hpp"
+#include "techniques/number_converters/number_converters.hpp"
 
 namespace {
 
@@ -15,5 +14,6 @@ struct std_from_chars {
 }  // namespace
 
 bool parse_from_chars(char const* first, char const* last, price& result) {
-  return notation_split::parse_notation<notation_split::from_chars_numbers<std_from_chars>>(first, last, result);
+  return notation_split::parse_notation<notation_split::from_chars_numbers<std_from_chars>>(first, last,
+                                                                                            result);
 }

@@ -1,12 +1,10 @@
-#include "techniques/number_converters/number_converters.hpp"
-
 #include <boost/lexical_cast/try_lexical_convert.hpp>
-
 #include <cstddef>
 
 #include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
 #include "techniques/number_converters/notation_split.hpp"
+#include "techniques/number_converters/number_converters.hpp"
 
 namespace {
 

@@ -40,8 +40,8 @@ bool parse_notation(char const* first, Last last, price& result) {
     char const* q = character_scan::skip_blanks(after_whole, last);
     price numerator = 0;
     price denominator = 0;
-    if (Numbers::integer(q, last, numerator) && (q = character_scan::skip_blanks(q, last)) != last && *q == '/' &&
-        Numbers::integer(q = character_scan::skip_blanks(q + 1, last), last, denominator) &&
+    if (Numbers::integer(q, last, numerator) && (q = character_scan::skip_blanks(q, last)) != last &&
+        *q == '/' && Numbers::integer(q = character_scan::skip_blanks(q + 1, last), last, denominator) &&
         add_fraction_price(value, numerator, denominator)) {
       p = q;
     }
@@ -60,13 +60,16 @@ bool parse_notation(char const* first, Last last, price& result) {
 // members `ptr` and `ec` of std::from_chars_result.
 template <class Convert>
 struct from_chars_numbers {
-  static bool integer(char const*& p, char const* last, price& value) { return from_chars_integer(p, last, value); }
+  static bool integer(char const*& p, char const* last, price& value) {
+    return from_chars_integer(p, last, value);
+  }
 
   static bool decimal(char const*& p, char const* last, price& value) {
     double d = 0.0;
     char const* const number = after_plus(p, last);
     auto const converted = Convert::decimal(number, last, d);
-    if (!below_half_unit::decimal_price(below_half_unit::status_of(converted.ec), d, number, converted.ptr, value)) {
+    if (!below_half_unit::decimal_price(below_half_unit::status_of(converted.ec), d, number, converted.ptr,
+                                        value)) {
       return false;
     }
     p = converted.ptr;

@@ -1,11 +1,10 @@
-#include "techniques/number_converters/number_converters.hpp"
-
 #include <cerrno>
 #include <cstdlib>
 
 #include "techniques/below_half_unit.hpp"
 #include "techniques/character_scan.hpp"
 #include "techniques/number_converters/notation_split.hpp"
+#include "techniques/number_converters/number_converters.hpp"
 
 namespace {
 
@@ -13,7 +12,9 @@ using character_scan::nul_terminated;
 
 // strtoll and strtod skip any white space of their own, a line feed too; only blanks may stand
 // before a number here.
-bool starts_number(char const* p) { return *p != '\0' && *p != '\n' && *p != '\v' && *p != '\f' && *p != '\r'; }
+bool starts_number(char const* p) {
+  return *p != '\0' && *p != '\n' && *p != '\v' && *p != '\f' && *p != '\r';
+}
 
 struct c_numbers {
   static bool integer(char const*& p, nul_terminated, price& value) {
@@ -44,9 +45,9 @@ struct c_numbers {
     // ERANGE is an underflow (0 or a subnormal) or an overflow of a decimal, or a range error
     // in a form that is none (a hexadecimal number, nan(digits)), which is no price.
     using below_half_unit::conversion;
-    conversion const status = errno != ERANGE                                   ? conversion::converted
+    conversion const status = errno != ERANGE                                  ? conversion::converted
                               : below_half_unit::end_of_decimal(p, end) == end ? conversion::out_of_range
-                                                                                : conversion::refused;
+                                                                               : conversion::refused;
     if (!below_half_unit::decimal_price(status, d, p, end, value)) {
       return false;
     }

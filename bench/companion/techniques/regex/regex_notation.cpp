@@ -20,7 +20,8 @@ bool read_decimal(std::string_view text, price& value) {
   double d = 0.0;
   char const* const number = after_plus(text.data(), last);
   auto const [end, error] = std::from_chars(number, last, d);
-  return end == last && below_half_unit::decimal_price(below_half_unit::status_of(error), d, number, end, value);
+  return end == last &&
+         below_half_unit::decimal_price(below_half_unit::status_of(error), d, number, end, value);
 }
 
 bool whole_price(std::string_view whole, price& value) {

@@ -59,7 +59,8 @@ struct decimal_parser : x3::parser<decimal_parser> {
     // X3 does not say why it failed: where a decimal stands, its failure is taken for a range error.
     x3::skip_over(first, last, context);
     char const* const end = below_half_unit::end_of_decimal(first, last);
-    if (end == first || !below_half_unit::reads_as_zero(below_half_unit::conversion::out_of_range, first, end)) {
+    if (end == first ||
+        !below_half_unit::reads_as_zero(below_half_unit::conversion::out_of_range, first, end)) {
       return false;
     }
     x3::traits::move_to(0.0, value);
