@@ -41,25 +41,20 @@ class DecisionTable(unittest.TestCase):
         self.assertEqual(table["Build time"], tuple(build[:2]))
 
     def test_a_new_winner_rewrites_the_table_and_the_sentences(self):
-        cases = [
-            # (what changes, row, tape ns, who, expected pick)
-            ("a converter beats the hand-written parser", "fast_float", 1.0, "A feed handler", "fast_float"),
-            ("PEGTL beats X3", "pegtl", 1.0, "A grammar a reader can follow", "pegtl"),
-            ("CTRE beats PCRE2", "ctre", 1.0, "It must be a regular expression", "ctre"),
-        ]
-        for case, row, ns, who, pick in cases:
-            with self.subTest(case):
+        # Whatever the committed run says, the runner-up made fastest on the tape becomes the pick,
+        # and the pick before it the runner-up.
+        for who in ("A feed handler", "A grammar a reader can follow", "It must be a regular expression"):
+            with self.subTest(who):
                 self.data = committed()
                 before = picks(self.data)[who]
-                self.set_tape(row, ns)
-                after = picks(self.data)[who]
-                self.assertEqual(after[0], pick)
-                self.assertEqual(after[1], before[0])
+                self.set_tape(before[1], 0.5)
+                self.assertEqual(picks(self.data)[who], (before[1], before[0]))
         self.data = committed()
-        self.set_tape("fast_float", 1.0)
+        converter = "fast_float" if picks(self.data)["A feed handler"][0] != "fast_float" else "from_chars"
+        self.set_tape(converter, 0.5)
         said = verdicts.feed_handler(self.data)
-        self.assertIn("takes 2.2× and 0.056× the time a price of `hand_written`", said)
-        self.assertIn("the first row on the tape is `fast_float`", said)
+        self.assertIn("the first row on the tape is `%s`" % converter, said)
+        self.assertRegex(said, r"\(([\d.]+ and )?0\.5( and [\d.]+)? ns against")
 
     def test_regex_sentences_follow_the_fastest_engine(self):
         data = committed()
@@ -85,6 +80,13 @@ class Words(unittest.TestCase):
             with self.subTest(values=values):
                 self.assertEqual(verdicts.difference(values, "instructions"), words)
 
+    def test_a_place_past_the_tenth_takes_its_ordinal_suffix(self):
+        cases = [(0, "first"), (9, "tenth"), (10, "11th"), (11, "12th"), (12, "13th"), (20, "21st"),
+                 (21, "22nd"), (22, "23rd"), (110, "111th")]
+        for index, words in cases:
+            with self.subTest(index=index):
+                self.assertEqual(verdicts.place(index), words)
+
 
 class Readings(unittest.TestCase):
     def test_negative_mixed_numbers_named_from_the_tally(self):
@@ -94,6 +96,11 @@ class Readings(unittest.TestCase):
         said = verdicts.feed_handler(data)
         self.assertIn("reads `-2 1/32` as -1.96875", said)
         self.assertIn("`parse_xpressive` read it as -2.03125", said)
+        # Two texts that the same rows read otherwise are said in one sentence.
+        data.tally["findings"].append({"line": 5, "technique": "parse_xpressive", "kind": "differs", "text": "-1 1/2"})
+        said = verdicts.feed_handler(data)
+        self.assertEqual(said.count("do not agree"), 1)
+        self.assertIn("`parse_xpressive` read them as -2.03125 and -1.5", said)
         data.tally["findings"] = []
         self.assertNotIn("negative mixed", verdicts.feed_handler(data))
         data.tally["negative_mixed"] = {"lines": [3], "read_otherwise": []}

@@ -165,14 +165,24 @@ def spread_readings(data):
     if mixed.get("lines") is not None and not mixed.get("read_otherwise"):
         return ["Every row reads the negative mixed numbers of the committed tally of `%s` as the reference does."
                 % os.path.basename(tally["file"])] if mixed["lines"] else []
-    sentences = []
+    # One sentence for the texts that the same rows read otherwise.
+    by_rows = {}
     for text, techniques in differing.items():
+        by_rows.setdefault(tuple(techniques), []).append(text)
+    sentences = []
+    for techniques, texts in by_rows.items():
         sentences.append(
-            "On a negative mixed number the rows do not agree: the reference reads `%s` as %s, the sign "
-            "belonging to the whole number, and %s read it as %s (the committed tally of `%s`)."
-            % (text, mixed_value(text, False), code(techniques), mixed_value(text, True),
+            "On a negative mixed number the rows do not agree: the reference reads %s, the sign "
+            "belonging to the whole number, and %s read %s (the committed tally of `%s`)."
+            % (and_list(["`%s` as %s" % (text, mixed_value(text, False)) for text in texts]),
+               code(list(techniques)), "it as " + mixed_value(texts[0], True) if len(texts) == 1 else
+               "them as " + and_list([mixed_value(text, True) for text in texts]),
                os.path.basename(tally["file"])))
     return sentences
+
+
+def and_list(items):
+    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
 
 
 def mixed_value(text, negate_all):
@@ -284,7 +294,11 @@ def regex(data):
 def place(index):
     """0 -> "first", 1 -> "second", ... as words for small places."""
     words = ["first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth"]
-    return words[index] if index < len(words) else "%dth" % (index + 1)
+    if index < len(words):
+        return words[index]
+    n = index + 1
+    suffix = "th" if 10 <= n % 100 <= 20 else {1: "st", 2: "nd", 3: "rd"}.get(n % 10, "th")
+    return "%d%s" % (n, suffix)
 
 
 def largest(index):
