@@ -11,7 +11,7 @@ RANGE_BYTES = 16      # one text's range, as the rows read it
 
 
 def methods_claims(results, toolchains):
-    """The methods page on the tape's size, the empty loop and the driver's loops."""
+    """The methods page on the tape's size and the empty loop."""
     rows = results.rows
 
     def get(technique, input_name, key="median"):
@@ -22,15 +22,11 @@ def methods_claims(results, toolchains):
     tape_bytes = TAPE_TEXTS * (get(REFERENCE, "tape", "bytes_per_second") / get(REFERENCE, "tape", "items_per_second")
                                + 1 + RANGE_BYTES)
     mhz = results.context.get("mhz_per_cpu", 0)
-    driver = {row["entry"]: row["median_s"] * 1e9 / toolchains["loop_count"]
-              for t in toolchains["toolchains"] if t["name"] == "gcc-O3" for row in t["loops"]}
     return [
         ("tape's characters, their NULs and their ranges ... more than the L2 of our machine, less than its L3",
          caches.get(2, 0) < tape_bytes < caches.get(3, float("inf"))),
         ("`empty_loop/sample` costs well under a nanosecond per iteration, under one cycle",
          results.empty_loop * mhz / 1000 < 1),
-        ("The program's own ten-million-call loops ... take within a fifth of the time per call of the rows here",
-         W.within("within a fifth", [ns / get(entry, "sample") for entry, ns in driver.items()])),
     ]
 
 
