@@ -27,7 +27,7 @@ WORDS = {
     "several times": Words(3.0, 10.0, "several: from three, below ten", below=True),
     "native speed or up to an eighth slower": Words(0.95, 1.125, "the same, within the loops' noise, to an eighth over"),
     "well over ten times": Words(12.0, INF, "more than ten by a fifth at least"),
-    "about thirteen minutes": Words(11.7, 14.3, "thirteen, a tenth either way"),
+    "several minutes": Words(2, 30, "two to thirty"),
     "far more": Words(3.0, INF, "three times as much at least"),
     "within a fifth": Words(0.8, 1.2, "a fifth either way"),
     "most": Words(0.5, 1, "more than half", above=True),

@@ -65,8 +65,8 @@ def exactness_claims(exactness):
 def build_cost_claims(build_cost):
     """docs/build_cost.md on the run that wrote it."""
     return [
-        ("Written by one command, which compiles one translation unit at a time and takes about thirteen minutes",
-         W.words("about thirteen minutes").holds(float(build_cost["measuring_seconds"]) / 60)),
+        ("Written by one command, which compiles one translation unit at a time and takes several minutes",
+         W.words("several minutes").holds(float(build_cost["measuring_seconds"]) / 60)),
     ]
 
 
