@@ -98,7 +98,10 @@ planned() {
     agreement) left=$((left + 5)) ;&
     fuzz) [[ -x $fuzz_build/fuzz/field_fuzzer ]] && left=$((left + 15)) || left=$((left + 150))
           left=$((left + seconds)) ;&
-    measure) $quick || left=$((left + 150)) ;;
+    counts) $quick || left=$((left + 60)) ;&
+    timings) $quick || left=$((left + 25)) ;&
+    threads) $quick || left=$((left + 10)) ;&
+    build_cost) $quick || left=$((left + 5)) ;;
   esac
   echo "$left"
 }
@@ -290,7 +293,7 @@ filter="^($function|$(IFS='|'; echo "${field[*]}"))/"
 
 # The exactness program and the ThreadSanitizer build take a core and the jobs while callgrind
 # counts, which no load moves; the timings wait for both.
-stage measure "exactness border, instructions and allocations under callgrind"
+stage counts "exactness border, instructions and allocations under callgrind"
 exactness_samples=2000
 exactness_pid=""
 if wanted exactness; then
@@ -328,7 +331,7 @@ if $threaded && wait "$tsan_pid"; then
   tsan_built=true
 fi
 
-stage measure "median ns per parse beside the field"
+stage timings "median ns per parse beside the field"
 if wanted timings; then
   timed "timings" "$companion/price_companion_benchmark" --benchmark_filter="$filter" --benchmark_repetitions=5 \
     --benchmark_min_time=0.05 --benchmark_out="$out/timings.json" --benchmark_out_format=json \
@@ -336,7 +339,7 @@ if wanted timings; then
 fi
 
 if $threaded; then
-  stage measure "threaded rows, then ThreadSanitizer on them"
+  stage threads "threaded rows, then ThreadSanitizer on them"
   timed "threads" "$companion/price_companion_benchmark" --threads --benchmark_filter="^($function|hand_written)/" \
     --benchmark_repetitions=3 --benchmark_min_time=0.05 --benchmark_out="$out/threads.json" \
     --benchmark_out_format=json >"$out/threads.log" 2>&1 \
@@ -367,7 +370,7 @@ elif [[ $reentrance == ON ]]; then
 fi
 
 if wanted build_cost; then
-  stage measure "build cost of $(basename "$source_file")"
+  stage build_cost "build cost of $(basename "$source_file")"
   timed "build cost" "${python_tool[@]}" tools.compare.build_cost "$release" "$source_file" "$out/build_cost.json" \
     >"$out/build_cost.log" 2>&1 || skip "$out/build_cost.json" "build_cost failed (see $out/build_cost.log)"
 fi
