@@ -110,10 +110,10 @@ class Provenance(unittest.TestCase):
         self.root = os.path.realpath(self.folder.name)
         for path, text in self.FILES.items():
             self.write(path, text)
-        self.spec = results_provenance.Spec(["program"], ["measure.sh"], "measure.sh",
+        self.results_file = results_provenance.ResultsFile(["program"], ["measure.sh"], "measure.sh",
                                             lambda results: [entry["name"] for entry in results["rows"]],
                                             mend="python3 -m remeasure")
-        results_provenance.SPECS["results.json"] = self.spec
+        results_provenance.RESULTS_FILES["results.json"] = self.results_file
         self.write("row_units.json", json.dumps({"rows": [
             {"name": "fast", "units": ["rows/fast.cpp"]}, {"name": "slow", "units": ["rows/slow.cpp"]}]}))
         self.saved_units, results_provenance.ROW_UNITS = results_provenance.ROW_UNITS, "row_units.json"
@@ -124,7 +124,7 @@ class Provenance(unittest.TestCase):
                                  results_provenance.record(self.root, "results.json"))
 
     def tearDown(self):
-        del results_provenance.SPECS["results.json"]
+        del results_provenance.RESULTS_FILES["results.json"]
         results_provenance.ROW_UNITS = self.saved_units
         results_provenance.build_record.read_build = READ_BUILD
         self.folder.cleanup()
@@ -191,7 +191,7 @@ class Provenance(unittest.TestCase):
 
     def test_other_compilers_are_not_vouched_for_by_this_ones_objects(self):
         self.write("rows/fast.cpp", "long fast();\n")
-        self.spec.same_object_suffices = False
+        self.results_file.same_object_suffices = False
         self.assertEqual(self.void(self.build()).rows, {"fast"})
 
     def test_the_check_names_the_rows_and_what_mends_them(self):
@@ -318,7 +318,7 @@ class MeasuringRefusesUncommittedCode(unittest.TestCase):
                     file.write(text)
             git("add", "-A")
             git("commit", "-q", "-m", "measured")
-            results_provenance.SPECS["results.json"] = results_provenance.Spec(["program"], ["measure.sh"], "measure.sh")
+            results_provenance.RESULTS_FILES["results.json"] = results_provenance.ResultsFile(["program"], ["measure.sh"], "measure.sh")
             try:
                 self.assertEqual(results_provenance.head_if_clean(root, ["results.json"]), git("rev-parse", "HEAD"))
                 with open(os.path.join(root, "notes.md"), "w", encoding="utf-8") as file:
@@ -329,16 +329,16 @@ class MeasuringRefusesUncommittedCode(unittest.TestCase):
                 with self.assertRaises(SystemExit):
                     results_provenance.head_if_clean(root, ["results.json"])
             finally:
-                del results_provenance.SPECS["results.json"]
+                del results_provenance.RESULTS_FILES["results.json"]
 
 
 class WhatMovesAFigure(unittest.TestCase):
     def test_every_results_file_names_its_measuring_script(self):
-        for results, spec in results_provenance.SPECS.items():
+        for results, results_file in results_provenance.RESULTS_FILES.items():
             with self.subTest(results):
-                script = spec.measured_by.split()[0]
+                script = results_file.measured_by.split()[0]
                 if script.startswith("scripts/"):
-                    self.assertIn(script, spec.scripts)
+                    self.assertIn(script, results_file.scripts)
 
     def test_comments_and_blank_lines_are_not_code(self):
         cases = [

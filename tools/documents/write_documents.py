@@ -17,7 +17,7 @@ says in words is tested on the same results (CLAIMS: companion_claims.py, page_c
 words' intervals in claim_words.py): each claim quotes its sentence, and the text check fails when
 the document no longer holds the quote (quoted_words.py) or the results no longer bear it out. The renderers live in tools/render/
 and only return Markdown: this is the one program that writes a block. The results files
-and how each is measured are listed in measure/results_provenance.SPECS; each keeps a record of the code it
+and how each is measured are listed in measure/results_provenance.RESULTS_FILES; each keeps a record of the code it
 measured. Exit status: 0, 1 on a difference, 77 when some check could not be made and nothing failed.
 """
 
@@ -339,7 +339,7 @@ def markdown_documents(root):
 def check_provenance(root):
     failures, skipped = list(call_budget_check.failures(root)), []
     builds = {}
-    for results in sorted(results_provenance.SPECS):
+    for results in sorted(results_provenance.RESULTS_FILES):
         state, message = results_provenance.check(root, results, builds)
         if state == "failed":
             failures.append(message)

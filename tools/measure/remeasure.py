@@ -187,8 +187,8 @@ def write_json(path, results):
 
 
 def void_of(path):
-    spec = provenance.SPECS[path]
-    build, why_not = provenance.current_build(ROOT, spec)
+    results_file = provenance.RESULTS_FILES[path]
+    build, why_not = provenance.current_build(ROOT, results_file)
     if build is None:
         sys.exit("remeasure: %s" % why_not)
     return provenance.voided(ROOT, path, provenance.load(ROOT, path), build)
@@ -198,13 +198,13 @@ def remeasure_rows(path, core, min_time):
     """Measures the void rows of `path` anew and merges them; False when the whole file is to be
     measured instead."""
     if path not in BY_ROWS:
-        sys.exit("remeasure: %s is measured whole: %s" % (path, provenance.SPECS[path].measured_by))
+        sys.exit("remeasure: %s is measured whole: %s" % (path, provenance.RESULTS_FILES[path].measured_by))
     run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark", "price_companion_counts"],
         stdout=subprocess.DEVNULL)
     void = void_of(path)
     if void.whole:
         print("remeasure: %s is void whole (%s): measure it anew with %s" % (
-            path, "; ".join(void.whole), provenance.SPECS[path].measured_by))
+            path, "; ".join(void.whole), provenance.RESULTS_FILES[path].measured_by))
         return False
     if not void.rows:
         print("remeasure: nothing of %s is void" % path)
@@ -230,7 +230,7 @@ def remeasure_rows(path, core, min_time):
             outside = anchors_outside(committed["benchmarks"], new["benchmarks"])
             if outside:
                 print("remeasure: the anchors moved, so the machine is not as it was for the rest of %s:\n  %s\n"
-                      "Measure the whole file anew: %s" % (path, "\n  ".join(outside), provenance.SPECS[path].measured_by))
+                      "Measure the whole file anew: %s" % (path, "\n  ".join(outside), provenance.RESULTS_FILES[path].measured_by))
                 return False
             write_json(path, merge_run(committed, new, rows))
         elif path == COUNTS:
@@ -241,7 +241,7 @@ def remeasure_rows(path, core, min_time):
             outside = counts_outside(committed, new)
             if outside:
                 print("remeasure: the anchors' counts moved:\n  %s\nCount the whole file anew: %s" % (
-                    "\n  ".join(outside), provenance.SPECS[path].measured_by))
+                    "\n  ".join(outside), provenance.RESULTS_FILES[path].measured_by))
                 return False
             write_json(path, merge_counts(committed, new, rows))
         elif path == BUILD_COST:
@@ -261,7 +261,7 @@ def remeasure_rows(path, core, min_time):
             outside = build_cost_outside(committed, new, baseline)
             if outside:
                 print("remeasure: the baseline's compiles moved:\n  %s\nMeasure the whole file anew: %s" % (
-                    "\n  ".join(outside), provenance.SPECS[path].measured_by))
+                    "\n  ".join(outside), provenance.RESULTS_FILES[path].measured_by))
                 return False
             write_json(path, merge_build_cost(committed, new, techniques))
         else:
@@ -287,15 +287,15 @@ def plan():
     builds, steps, seen = {}, [], set()
     # A results file not in ORDER comes last, with a guess of its time.
     listed = {path for path, _, _ in ORDER}
-    for path, minutes, threaded in ORDER + [(path, 5, False) for path in sorted(provenance.SPECS) if path not in listed]:
+    for path, minutes, threaded in ORDER + [(path, 5, False) for path in sorted(provenance.RESULTS_FILES) if path not in listed]:
         state, message = provenance.check(ROOT, path, builds)
         if state != "failed":
             continue
-        spec = provenance.SPECS[path]
+        results_file = provenance.RESULTS_FILES[path]
         results = provenance.load(ROOT, path) if provenance.RECORD in provenance.load(ROOT, path) else None
-        build = builds.get(tuple(spec.targets), (None, None))[0]
+        build = builds.get(tuple(results_file.targets), (None, None))[0]
         void = provenance.voided(ROOT, path, results, build) if results and build else None
-        if spec.mend and void is not None and not void.whole and path in BY_ROWS:
+        if results_file.mend and void is not None and not void.whole and path in BY_ROWS:
             command = "python3 -m tools.measure.remeasure " + path
             minutes = 1
             if path in (RUN, THREADS):
@@ -303,13 +303,13 @@ def plan():
             elif path == BUILD_COST:
                 minutes = max(1, SECONDS_A_TECHNIQUE * (len(void.rows) + 1) // 60)
         else:
-            command = spec.measured_by
+            command = results_file.measured_by
         if command in seen:
             continue
         seen.add(command)
         steps.append((path, command, minutes, threaded))
     # The companion's script measures its three files whole: no row of them is measured apart first.
-    if any(command == provenance.SPECS[RUN].measured_by for _, command, _, _ in steps):
+    if any(command == provenance.RESULTS_FILES[RUN].measured_by for _, command, _, _ in steps):
         steps = [step for step in steps if not step[1].startswith("python3 -m tools.measure.remeasure")]
     return steps
 
@@ -347,7 +347,7 @@ def main(arguments):
         words = command.split()
         if words[:3] == ["python3", "-m", "tools.measure.remeasure"]:
             if not remeasure_rows(words[3], core, min_time):
-                words = provenance.SPECS[words[1]].measured_by.split()
+                words = provenance.RESULTS_FILES[words[1]].measured_by.split()
             else:
                 continue
         if words[0] == "scripts/measure-companion.sh" or words[0] == "scripts/measure-latency.sh":

@@ -62,7 +62,7 @@ def _build_cost_rows(results):
     return sorted({row for entry in results.get("techniques", []) for row in entry.get("rows", [])})
 
 
-class Spec:
+class ResultsFile:
     """How a results file is measured: the programs (Ninja targets of the Release build) whose
     objects its figures come from, the repository files its measuring reads besides them, its rows
     (None: its figures are one whole) and the command that measures it."""
@@ -80,37 +80,37 @@ class Spec:
 
 COMPANION = "scripts/measure-companion.sh"
 REMEASURE = "python3 -m tools.measure.remeasure"
-SPECS = {
-    "bench/companion/results/run.json": Spec(
+RESULTS_FILES = {
+    "bench/companion/results/run.json": ResultsFile(
         ["price_companion_benchmark"], [COMPANION], COMPANION, _benchmark_rows, mend=REMEASURE),
-    "bench/companion/results/instructions.json": Spec(
+    "bench/companion/results/instructions.json": ResultsFile(
         ["price_companion_counts"], [COMPANION, "tools/measure/count_instructions.py",
                                      "tools/measure/allocation_functions.txt"],
         COMPANION, _named("rows", "technique"), mend=REMEASURE),
-    "bench/companion/results/prices_file.json": Spec(
+    "bench/companion/results/prices_file.json": ResultsFile(
         ["price_companion_benchmark"], [COMPANION, "bench/companion/workloads/awkward_prices.txt"],
         COMPANION, _named("techniques", "name"), mend=REMEASURE),
-    "bench/companion/results/threads.json": Spec(
+    "bench/companion/results/threads.json": ResultsFile(
         ["price_companion_benchmark"], ["scripts/measure-threads.sh"], "scripts/measure-threads.sh",
         _benchmark_rows, mend=REMEASURE),
-    "bench/companion/results/latency.json": Spec(
+    "bench/companion/results/latency.json": ResultsFile(
         ["price_companion_benchmark"], ["scripts/measure-latency.sh"], "scripts/measure-latency.sh",
         _named("rows", "name")),
-    "bench/companion/results/boost_regex_block_cache.json": Spec(
+    "bench/companion/results/boost_regex_block_cache.json": ResultsFile(
         ["price_companion_benchmark"], ["scripts/boost-regex-block-cache.sh"], "scripts/boost-regex-block-cache.sh",
         _block_cache_rows),
     # Each library's steps; its figures are one whole, the rows among them measured with the rest.
-    "bench/companion/results/ablation.json": Spec(
+    "bench/companion/results/ablation.json": ResultsFile(
         ["price_companion_ablation"], ["scripts/measure-ablation.sh", "tools/measure/measure_ablation.py",
                                        "tools/measure/count_instructions.py"], "scripts/measure-ablation.sh"),
-    "docs/results/exactness.json": Spec(
+    "docs/results/exactness.json": ResultsFile(
         ["price_exactness"], ["bench/exactness/measure_exactness.sh"],
         "cmake --build --preset release --target update_exactness_page"),
-    "bench/companion/results/build_cost.json": Spec(
+    "bench/companion/results/build_cost.json": ResultsFile(
         ["price_companion_benchmark"], ["scripts/measure-build-cost.sh", "tools/measure/measure_build_cost.py",
                                         "tools/measure/companion_rows.py"],
         "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False, mend=REMEASURE),
-    "docs/results/toolchains.json": Spec(
+    "docs/results/toolchains.json": ResultsFile(
         ["price_benchmark", "call_cost_check", "short_benchmark_run"],
         ["scripts/compare-toolchains.sh", "tools/measure/toolchain_results.py",
          "tools/measure/allocation_functions.txt"],
@@ -188,27 +188,27 @@ def row_units(root):
 
 def record(root, results, build=build_record.BUILD):
     """The provenance record of `results`, measured from the tree and the current build."""
-    spec = SPECS[results]
-    made = build_record.read_build(root, spec.targets, build)
+    results_file = RESULTS_FILES[results]
+    made = build_record.read_build(root, results_file.targets, build)
     units = made["units"]
     files = {path for unit, entry in units.items() for path in [unit] + entry["reads"]}
     files = sorted(path for path in files if not NOT_MEASURED.search(path))
     measured_rows = []
-    if spec.rows:
+    if results_file.rows:
         with open(os.path.join(root, results), encoding="utf-8") as file:
-            measured_rows = spec.rows(json.load(file))
+            measured_rows = results_file.rows(json.load(file))
     # Every row's own units, those of rows this file leaves out too: a change to them voids nothing here.
     rows = {row: [unit for unit in owned if unit in units] for row, owned in sorted(row_units(root).items())}
     rows = {row: owned for row, owned in rows.items() if owned}
     return {
         "build": build,
-        "targets": spec.targets,
+        "targets": results_file.targets,
         "units": {unit: {"object": entry["object"], "flags": entry["flags"],
                          "reads": [path for path in entry["reads"] if not NOT_MEASURED.search(path)]}
                   for unit, entry in sorted(units.items())},
         "link": made["link"],
         "code": {path: text_hash(root, path) for path in files},
-        "scripts": {path: text_hash(root, path) for path in spec.scripts},
+        "scripts": {path: text_hash(root, path) for path in results_file.scripts},
         "configuration": {path: text_hash(root, path) for path in configuration_files(root, units)},
         "rows": rows,
         "measured_rows": measured_rows,
@@ -232,7 +232,7 @@ class Void:
 def voided(root, results_path, results, build=None):
     """The Void of a results file (its parsed JSON `results`) against the tree; `build` is the
     current build's read_build() of its targets, or None when there is none."""
-    spec = SPECS[results_path]
+    results_file = RESULTS_FILES[results_path]
     held = results[RECORD]
     void = Void()
     for path, expected in sorted(held["scripts"].items()):
@@ -266,7 +266,7 @@ def voided(root, results_path, results, build=None):
             if now_unit["object"] != entry["object"] or now_unit["flags"] != entry["flags"]:
                 # Code the text does not show: a generated header, a system header, the compiler.
                 changed_units.add(unit)
-            elif unit in changed_units and spec.same_object_suffices:
+            elif unit in changed_units and results_file.same_object_suffices:
                 changed_units.discard(unit)
                 void.same_code.append(unit)
     if changed_units:
@@ -283,10 +283,10 @@ def voided(root, results_path, results, build=None):
     return void
 
 
-def current_build(root, spec, build=build_record.BUILD):
-    """The current build of `spec`'s programs, or (None, why not)."""
+def current_build(root, results_file, build=build_record.BUILD):
+    """The current build of `results_file`'s programs, or (None, why not)."""
     try:
-        return build_record.read_build(root, spec.targets, build), None
+        return build_record.read_build(root, results_file.targets, build), None
     except build_record.BuildMissing as missing:
         return None, str(missing)
 
@@ -299,7 +299,7 @@ def load(root, results_path):
 def check(root, results_path, builds=None):
     """("ok" | "failed" | "skipped", message) for one results file. `builds` caches the current
     build by targets."""
-    spec = SPECS[results_path]
+    results_file = RESULTS_FILES[results_path]
     if not os.path.exists(os.path.join(root, results_path)):
         return "failed", "%s is missing" % results_path
     results = load(root, results_path)
@@ -309,11 +309,11 @@ def check(root, results_path, builds=None):
     if commit.endswith(UNCOMMITTED):
         return "failed", "%s was measured with uncommitted changes on %s" % (results_path, commit[:-len(UNCOMMITTED)])
     if RECORD not in results:
-        return "failed", ("%s has no %s record: measure it anew: %s" % (results_path, RECORD, spec.measured_by))
+        return "failed", ("%s has no %s record: measure it anew: %s" % (results_path, RECORD, results_file.measured_by))
     builds = {} if builds is None else builds
-    key = tuple(spec.targets)
+    key = tuple(results_file.targets)
     if key not in builds:
-        builds[key] = current_build(root, spec)
+        builds[key] = current_build(root, results_file)
     build, why_not = builds[key]
     void = voided(root, results_path, results, build)
     basis = "" if build else " (no current build to compare objects with: %s)" % why_not
@@ -323,9 +323,9 @@ def check(root, results_path, builds=None):
     shown = ", ".join(void.changed[:6]) + (" and %d more" % (len(void.changed) - 6) if len(void.changed) > 6 else "")
     if void.whole:
         return "failed", ("%s was measured at %s; since then %s%s. Measure it anew: %s%s" % (
-            results_path, commit[:12], "; ".join(void.whole), " (%s)" % shown if shown else "", spec.measured_by,
+            results_path, commit[:12], "; ".join(void.whole), " (%s)" % shown if shown else "", results_file.measured_by,
             basis))
-    mend = ("%s %s" % (spec.mend, results_path)) if spec.mend else spec.measured_by
+    mend = ("%s %s" % (results_file.mend, results_path)) if results_file.mend else results_file.measured_by
     return "failed", ("%s was measured at %s; since then the code of %d row(s) changed (%s: %s). Measure "
                       "them anew: %s%s" % (results_path, commit[:12], len(void.rows), ", ".join(sorted(void.rows)),
                                            shown, mend, basis))
@@ -337,10 +337,10 @@ def head_if_clean(root, results_files, build=build_record.BUILD):
         raise SystemExit("results_provenance: no git history, so results cannot name their code's commit")
     paths = {"CMakePresets.json", "cmake", ":(glob)**/CMakeLists.txt"}
     for results in results_files:
-        spec = SPECS[results]
-        paths |= set(spec.scripts)
+        results_file = RESULTS_FILES[results]
+        paths |= set(results_file.scripts)
         try:
-            made = build_record.read_build(root, spec.targets, build, require_current=False)
+            made = build_record.read_build(root, results_file.targets, build, require_current=False)
             paths |= {path for unit, entry in made["units"].items() for path in [unit] + entry["reads"]}
         except build_record.BuildMissing:
             paths |= {"src", "bench"}  # before the first build: all of the measured code's folders
@@ -399,7 +399,7 @@ def status(root, results_files):
 
 def main(arguments):
     if len(arguments) >= 2 and arguments[0] == "commit":
-        unknown = [results for results in arguments[1:] if results not in SPECS]
+        unknown = [results for results in arguments[1:] if results not in RESULTS_FILES]
         if unknown:
             sys.exit("results_provenance: no dependencies listed for %s" % ", ".join(unknown))
         try:
@@ -412,18 +412,18 @@ def main(arguments):
     elif len(arguments) >= 3 and arguments[0] == "stamp":
         for path in arguments[2:]:
             relative = os.path.relpath(os.path.abspath(path), ROOT).replace(os.sep, "/")
-            if relative not in SPECS:
+            if relative not in RESULTS_FILES:
                 sys.exit("results_provenance: no dependencies listed for %s" % relative)
             try:
                 stamp(path, arguments[1], record(ROOT, relative))
             except build_record.BuildMissing as missing:
                 sys.exit("results_provenance: cannot record what %s measured: %s" % (relative, missing))
     elif arguments[:1] == ["status"]:
-        unknown = [results for results in arguments[1:] if results not in SPECS]
+        unknown = [results for results in arguments[1:] if results not in RESULTS_FILES]
         if unknown:
             sys.exit("results_provenance: not a results file: %s (they are: %s)" % (", ".join(unknown),
-                                                                                   ", ".join(sorted(SPECS))))
-        for state, message in status(ROOT, arguments[1:] or sorted(SPECS)):
+                                                                                   ", ".join(sorted(RESULTS_FILES))))
+        for state, message in status(ROOT, arguments[1:] or sorted(RESULTS_FILES)):
             print("%-7s %s" % (state, message))
     else:
         sys.exit(__doc__)
