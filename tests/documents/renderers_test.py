@@ -9,7 +9,7 @@ import textwrap
 import types
 import unittest
 
-from tools.render import (boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times, companion_tables,
+from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times, companion_tables,
                           latency_table, number_formats, prices_file_tally, threads_table)
 
 
@@ -310,6 +310,42 @@ class CiTimes(unittest.TestCase):
         self.assertIn("commit `0123456789ab`", note)
         self.assertIn("2 CPUs", note)
         self.assertIn("load average was 3.2 when", " ".join(note.split()))
+
+
+class Ablation(unittest.TestCase):
+    @staticmethod
+    def results(steps):
+        """Ablation results for two texts from (step, row, every_notation, reads, [(ns, instructions)...])."""
+        texts = ["42.5", "42"]
+        figures = [{"library": "Engine", "step": name, "row": row, "every_notation": every, "text": text,
+                    "reads": reads, "ns": ns, "instructions": count}
+                   for name, row, every, reads, measured in steps for text, (ns, count) in zip(texts, measured)]
+        return {"texts": texts, "steps": figures}
+
+    ROWS = [("the row", "engine", True, True, [(100.0, 1000.0), (50.0, 500.0)]),
+            ("a quicker row", "engine_quick", True, True, [(80.0, 900.0), (60.0, 400.0)])]
+
+    def test_a_formulation_faster_than_every_row_is_named_and_one_also_leaner_fails_the_check(self):
+        cases = [
+            # Faster than the fastest row on one text only: not named.
+            (("two patterns", None, True, True, [(79.0, 800.0), (55.0, 450.0)]), None, False),
+            # Faster on every text, more instructions on one: named, the row stands.
+            (("two patterns", None, True, True, [(72.0, 990.0), (45.0, 300.0)]), "0.9× to 0.9× the time", False),
+            # Faster and leaner on every text against the row fastest on each text: the row should change.
+            (("two patterns", None, True, True, [(72.0, 810.0), (45.0, 350.0)]), "0.9× to 0.9× the time", True),
+            # An early step of a build-up, or one that misreads a text, is no formulation of the row.
+            (("the decimal alone", None, False, True, [(10.0, 100.0), (10.0, 100.0)]), None, False),
+            (("no captures", None, True, False, [(10.0, 100.0), (10.0, 100.0)]), None, False),
+        ]
+        for step, named, fails in cases:
+            with self.subTest(step=step[0], figures=step[4]):
+                results = self.results(self.ROWS + [step])
+                sentence = ablation_table.alternatives_sentence(results)
+                if named:
+                    self.assertIn("Engine: %s takes %s" % (step[0], named), sentence)
+                else:
+                    self.assertIn("No formulation", sentence)
+                self.assertEqual(bool(ablation_table.rows_not_fastest(results)), fails)
 
 
 class Numbers(unittest.TestCase):

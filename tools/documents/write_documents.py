@@ -338,6 +338,7 @@ def markdown_documents(root):
 
 def check_provenance(root):
     failures, skipped = list(call_budget_check.failures(root)), []
+    failures += ["%s: %s" % (ABLATION, message) for message in ablation_table.rows_not_fastest(read_json(root, ABLATION))]
     builds = {}
     for results in sorted(results_provenance.RESULTS_FILES):
         state, message = results_provenance.check(root, results, builds)

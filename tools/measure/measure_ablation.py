@@ -91,8 +91,9 @@ def main(arguments):
     for step in steps:
         for text, reads in zip(TEXTS, step["reads"]):
             name = "%s/%s/%s" % (step["library"], step["step"], text)
-            rows.append({"library": step["library"], "step": step["step"], "row": step["row"], "text": text,
-                         "reads": reads, "ns": medians[name], "instructions": all_counts[0][name]})
+            rows.append({"library": step["library"], "step": step["step"], "row": step["row"],
+                         "every_notation": step["every_notation"], "text": text, "reads": reads,
+                         "ns": medians[name], "instructions": all_counts[0][name]})
     result = {"texts": TEXTS, "short_parses": SHORT_PARSES, "long_parses": LONG_PARSES,
               "context": {key: context.get(key) for key in ("host_name", "num_cpus", "mhz_per_cpu", "library_build_type")},
               "valgrind": valgrind_version(), "runs": runs, "largest_difference_between_runs": worst,

@@ -67,6 +67,45 @@ def spreads(results):
     return out
 
 
+def alternatives(results):
+    """Per library, each step that is no row but reads what the library's rows read, reads the three
+    texts, and takes less time on every text than the library's fastest row on that text: (library,
+    step, its ns over that row's, its instructions over that row's), the factors text by text."""
+    out = []
+    for library, steps in libraries(results):
+        rows = [figures for _, figures in steps if faithful(figures)]
+        if not rows:
+            continue
+        for name, figures in steps:
+            if figures[0]["row"] is not None or not figures[0]["every_notation"] or not all(f["reads"] for f in figures):
+                continue
+            fastest = [min((row[i] for row in rows), key=lambda figure: figure["ns"]) for i in range(len(figures))]
+            ns = [figure["ns"] / row["ns"] for figure, row in zip(figures, fastest)]
+            if max(ns) < 1:
+                instructions = [figure["instructions"] / row["instructions"] for figure, row in zip(figures, fastest)]
+                out.append((library, name, ns, instructions))
+    return out
+
+
+def alternatives_sentence(results):
+    """The formulations, no row, that take less time than their library's rows on every text."""
+    found = alternatives(results)
+    if not found:
+        return ("- No formulation that reads what its library's rows read takes less time than the library's "
+                "rows on all three texts.")
+    return "\n".join("- %s: %s takes %s to %s the time of the library's fastest row, text by text, and %s to %s "
+                     "its instructions." % (library, name, times(min(ns)), times(max(ns)), times(min(counts)),
+                                           times(max(counts))) for library, name, ns, counts in found)
+
+
+def rows_not_fastest(results):
+    """A message for each library whose rows a formulation no row beats on every text in both time
+    and instructions: that formulation should be the library's row."""
+    return ["%s: '%s' takes less time and fewer instructions than every row of the library on every text: "
+            "it should be the library's row" % (library, name)
+            for library, name, _, counts in alternatives(results) if max(counts) < 1]
+
+
 def spread_table(results):
     texts = results["texts"]
     lines = ["| Library | Literal | " + " | ".join("`%s`: fastest faithful, literal over it" % text for text in texts)
@@ -158,4 +197,5 @@ def step_by_step(results):
 
 
 def block(results):
-    return "\n\n".join([table(results), step_by_step(results), spread_table(results), spread_sentence(results)])
+    return "\n\n".join([table(results), step_by_step(results), spread_table(results), spread_sentence(results),
+                        alternatives_sentence(results)])

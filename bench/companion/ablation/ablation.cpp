@@ -34,6 +34,9 @@ struct step {
   char const* library;
   char const* name;
   char const* row;  // the row it is, or nullptr
+  // Whether it reads every notation that its library's rows read: a row, or a formulation that a
+  // row could take; an early step of a build-up does not.
+  bool every_notation;
   step_loop run;
   std::function<answer(text_range const&)> parse;
 };
@@ -50,17 +53,23 @@ void time_step(benchmark::State& state, std::vector<text_range> const& texts) {
 }
 
 template <bool (*parser)(char const*, char const*, price&)>
-step function_step(char const* library, char const* name) {
-  return {library, name, nullptr, time_step<parser>, [](text_range const& text) {
+step function_step(char const* library, char const* name, bool every_notation = false) {
+  return {library, name, nullptr, every_notation, time_step<parser>, [](text_range const& text) {
             answer result;
             result.accepted = parser(text.first, text.last, result.value);
             return result;
           }};
 }
 
+// A step that reads what its library's rows read, written another way.
+template <bool (*parser)(char const*, char const*, price&)>
+step alternative_step(char const* library, char const* name) {
+  return function_step<parser>(library, name, true);
+}
+
 step row_step(std::vector<technique> const& rows, char const* library, char const* name, char const* row) {
   technique const& found = technique_named(rows, row);
-  return {library, name, row, found.run, found.parse};
+  return {library, name, row, true, found.run, found.parse};
 }
 
 std::vector<step> make_steps(std::vector<technique> const& rows) {
@@ -81,35 +90,49 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
 #ifdef PRICE_ABLATION_CTRE
   steps.push_back(function_step<ctre_match_only>("CTRE", "one pattern, no captures"));
   steps.push_back(row_step(rows, "CTRE", "one pattern, five captures", "ctre_one_pattern"));
-  steps.push_back(function_step<ctre_one_possessive>("CTRE", "one pattern, possessive repeats"));
+  steps.push_back(alternative_step<ctre_one_possessive>("CTRE", "one pattern, possessive repeats"));
   steps.push_back(row_step(rows, "CTRE", "two patterns in turn (the row)", "ctre"));
-  steps.push_back(function_step<ctre_two_possessive>("CTRE", "two patterns, possessive repeats"));
+  steps.push_back(alternative_step<ctre_two_possessive>("CTRE", "two patterns, possessive repeats"));
 #endif
   steps.push_back(row_step(rows, "PCRE2", "one pattern (the row)", "pcre2_jit"));
-  steps.push_back(function_step<pcre2_one_possessive>("PCRE2", "one pattern, possessive repeats"));
-  steps.push_back(function_step<pcre2_two>("PCRE2", "two patterns in turn"));
-  steps.push_back(function_step<pcre2_two_possessive>("PCRE2", "two patterns, possessive repeats"));
+  steps.push_back(alternative_step<pcre2_one_possessive>("PCRE2", "one pattern, possessive repeats"));
+  steps.push_back(alternative_step<pcre2_two>("PCRE2", "two patterns in turn"));
+  steps.push_back(alternative_step<pcre2_two_possessive>("PCRE2", "two patterns, possessive repeats"));
   steps.push_back(row_step(rows, "RE2", "one pattern (the row)", "re2"));
-  steps.push_back(function_step<re2_two>("RE2", "two patterns in turn"));
+  steps.push_back(alternative_step<re2_two>("RE2", "two patterns in turn"));
   steps.push_back(row_step(rows, "Boost.Regex", "one pattern (the row)", "boost_regex"));
   steps.push_back(
-      function_step<boost_regex_one_possessive>("Boost.Regex", "one pattern, possessive repeats"));
-  steps.push_back(function_step<boost_regex_two>("Boost.Regex", "two patterns in turn"));
+      alternative_step<boost_regex_one_possessive>("Boost.Regex", "one pattern, possessive repeats"));
+  steps.push_back(alternative_step<boost_regex_two>("Boost.Regex", "two patterns in turn"));
   steps.push_back(
-      function_step<boost_regex_two_possessive>("Boost.Regex", "two patterns, possessive repeats"));
+      alternative_step<boost_regex_two_possessive>("Boost.Regex", "two patterns, possessive repeats"));
   steps.push_back(row_step(rows, "std::regex", "one pattern (the row)", "std_regex"));
-  steps.push_back(function_step<std_regex_two>("std::regex", "two patterns in turn"));
+  steps.push_back(alternative_step<std_regex_two>("std::regex", "two patterns in turn"));
   steps.push_back(row_step(rows, "Spirit Qi", "inline, local result (the entry)", "parse_spirit_quick_new"));
   steps.push_back(row_step(rows, "Spirit Qi", "four rules (the entry)", "parse_spirit_grammar"));
   steps.push_back(row_step(rows, "Spirit X3", "inline (the row)", "spirit_x3"));
   steps.push_back(row_step(rows, "Spirit X3", "four rules", "spirit_x3_rules"));
 #ifdef PRICE_ABLATION_PEGTL
-  steps.push_back(row_step(rows, "PEGTL", "rules with actions (the row)", "pegtl"));
+  steps.push_back(function_step<pegtl_match_only>("PEGTL", "the grammar, no actions"));
+  steps.push_back(function_step<pegtl_decimal>("PEGTL", "the decimal alone, with its action"));
+  steps.push_back(function_step<pegtl_whole>("PEGTL", "+ the whole number first"));
+  steps.push_back(row_step(rows, "PEGTL", "+ the fraction (the row)", "pegtl"));
+  steps.push_back(alternative_step<pegtl_default_input>("PEGTL", "PEGTL's default input instead"));
 #endif
   steps.push_back(
-      row_step(rows, "Xpressive, from_chars", "match object kept (the row)", "xpressive_from_chars"));
+      function_step<xpressive_match_only>("Xpressive, from_chars", "the pattern, no actions, no captures"));
+  steps.push_back(
+      function_step<xpressive_decimal>("Xpressive, from_chars", "the decimal alone, with its action"));
+  steps.push_back(function_step<xpressive_whole>("Xpressive, from_chars", "+ the whole number"));
+  steps.push_back(function_step<xpressive_fraction>("Xpressive, from_chars", "+ the fraction"));
+  steps.push_back(row_step(rows, "Xpressive, from_chars", "+ the whole number with a fraction (the row)",
+                           "xpressive_from_chars"));
   steps.push_back(
       row_step(rows, "Xpressive, from_chars", "match object made at every call", "xpressive_match_per_call"));
+  steps.push_back(row_step(rows, "Xpressive, from_chars", "no actions, captures converted after the match",
+                           "xpressive_captures"));
+  steps.push_back(function_step<xpressive_dynamic_captures>(
+      "Xpressive, from_chars", "compiled at run time, the regex rows' pattern and captures"));
   return steps;
 }
 
@@ -169,9 +192,10 @@ int main(int argc, char** argv) {
     std::fprintf(out, "[");
     char const* separator = "\n";
     for (step const& each : steps) {
-      std::fprintf(out, "%s  {\"library\": %s, \"step\": %s, \"row\": %s, \"reads\": [", separator,
-                   quoted(each.library).c_str(), quoted(each.name).c_str(),
-                   each.row == nullptr ? "null" : quoted(each.row).c_str());
+      std::fprintf(
+          out, "%s  {\"library\": %s, \"step\": %s, \"row\": %s, \"every_notation\": %s, \"reads\": [",
+          separator, quoted(each.library).c_str(), quoted(each.name).c_str(),
+          each.row == nullptr ? "null" : quoted(each.row).c_str(), each.every_notation ? "true" : "false");
       for (std::size_t i = 0; i != texts.size(); ++i) {
         answer const expected = reference.parse(texts[i].front());
         answer const got = each.parse(texts[i].front());

@@ -41,4 +41,22 @@ bool boost_regex_one_possessive(char const* first, char const* last, price& resu
 bool boost_regex_two_possessive(char const* first, char const* last, price& result);
 bool std_regex_two(char const* first, char const* last, price& result);
 
+// Xpressive with std::from_chars, over the entry's pieces and actions: the decimal alone; the
+// whole number after it; the fraction after that (the row then adds the whole number with a
+// fraction); the row's pattern with its actions left out (a match, no price: it stores 0); the
+// regex rows' pattern compiled at run time, its captures converted after the match.
+bool xpressive_decimal(char const* first, char const* last, price& result);
+bool xpressive_whole(char const* first, char const* last, price& result);
+bool xpressive_fraction(char const* first, char const* last, price& result);
+bool xpressive_match_only(char const* first, char const* last, price& result);
+bool xpressive_dynamic_captures(char const* first, char const* last, price& result);
+
+// PEGTL, over the row's rules and actions: the row's grammar without actions (a match, no price:
+// it stores 0); the decimal alone; the whole number tried first (the row then adds the fraction);
+// the row's grammar on PEGTL's default input.
+bool pegtl_match_only(char const* first, char const* last, price& result);
+bool pegtl_decimal(char const* first, char const* last, price& result);
+bool pegtl_whole(char const* first, char const* last, price& result);
+bool pegtl_default_input(char const* first, char const* last, price& result);
+
 }  // namespace ablation

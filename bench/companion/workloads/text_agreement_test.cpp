@@ -142,7 +142,7 @@ TEST(TallyLinesTest, NamesTheLinesNoTechniqueReadsAndTheNegativeMixedNumbers) {
     otherwise.emplace_back(techniques[row].name);
   }
   EXPECT_EQ(otherwise, (std::vector<std::string>{"xpressive_from_chars", "xpressive_match_per_call",
-                                                 "parse_xpressive"}));
+                                                 "xpressive_captures", "parse_xpressive"}));
 
   std::ostringstream out;
   price_file_notes const notes{2, true};
@@ -154,15 +154,16 @@ TEST(TallyLinesTest, NamesTheLinesNoTechniqueReadsAndTheNegativeMixedNumbers) {
         "f.txt: 1 more line that no technique reads\n",
         "f.txt:3: \"-2 1/32\": a negative mixed number, which the reference reads as -1.96875, the "
         "sign belonging to the whole number; 2 such texts, read otherwise by xpressive_from_chars "
-        "(-2.03125), xpressive_match_per_call (-2.03125), parse_xpressive (-2.03125)\n"}) {
+        "(-2.03125), xpressive_match_per_call (-2.03125), xpressive_captures (-2.03125), parse_xpressive "
+        "(-2.03125)\n"}) {
     EXPECT_NE(console.find(line), std::string::npos) << line << "not in:\n" << console;
   }
   std::ostringstream json;
   write_agreement_json(json, "f.txt", techniques, reference, agreement, {}, 0, notes);
-  for (char const* part :
-       {"\"unread_lines\": [2, 4, 5]", "\"lines\": [3, 6]",
-        "\"read_otherwise\": [\"xpressive_from_chars\", \"xpressive_match_per_call\", \"parse_xpressive\"]",
-        "\"empty_lines\": 2", "\"byte_order_mark\": true"}) {
+  for (char const* part : {"\"unread_lines\": [2, 4, 5]", "\"lines\": [3, 6]",
+                           "\"read_otherwise\": [\"xpressive_from_chars\", \"xpressive_match_per_call\", "
+                           "\"xpressive_captures\", \"parse_xpressive\"]",
+                           "\"empty_lines\": 2", "\"byte_order_mark\": true"}) {
     EXPECT_NE(json.str().find(part), std::string::npos) << part << " not in:\n" << json.str();
   }
 }

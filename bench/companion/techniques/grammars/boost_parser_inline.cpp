@@ -5,44 +5,22 @@
 #include "price/round_to_price.hpp"
 #include "techniques/below_half_unit.hpp"
 #include "techniques/grammars/boost_parser.hpp"
+#include "techniques/grammars/boost_parser_globals.hpp"
 #include "techniques/grammars/boost_parser_numbers.hpp"
 
 // The inline Qi expression in Boost.Parser as the library is meant to be used: one expression of
-// namespace scope, built once, whose actions capture nothing and write the parse's state, handed
-// in through with_globals. Actions that capture a local make the expression a new object at
-// every call, which Boost.Parser then builds and copies through its layers (the ablation,
-// bench/companion/ablation, measures what that costs).
+// namespace scope, built once, its actions writing through with_globals (boost_parser_globals.hpp;
+// the ablation, bench/companion/ablation, measures what building it at every call costs).
 namespace {
 
 namespace bp = boost::parser;
-using namespace bp::literals;
-
-// The parse's state, handed to the actions through with_globals.
-struct parse_state {
-  price value = 0;
-};
-
-constexpr auto scale_whole = [](auto& context) {
-  bp::_pass(context) = checked_multiply(bp::_attr(context), price_scale, bp::_globals(context).value);
-};
-constexpr auto add_fraction = [](auto& context) {
-  auto const& attribute = bp::_attr(context);
-  bp::_pass(context) =
-      add_fraction_price(bp::_globals(context).value, bp::get(attribute, 0_c), bp::get(attribute, 1_c));
-};
-constexpr auto round_decimal = [](auto& context) {
-  bp::_pass(context) = try_round_to_price(bp::_attr(context), bp::_globals(context).value);
-};
-constexpr auto zero_below_half_unit = [](auto& context) {
-  auto const text = bp::_attr(context);
-  bp::_pass(context) = below_half_unit::is_below_half_unit(text.begin(), text.end());
-  if (bp::_pass(context)) {
-    bp::_globals(context).value = 0;
-  }
-};
-
+using boost_parser_globals::add_fraction;
+using boost_parser_globals::round_decimal;
+using boost_parser_globals::scale_whole;
+using boost_parser_globals::zero_below_half_unit;
 using boost_parser_numbers::integer;
 using boost_parser_numbers::real;
+
 // "| eps" where Qi has an optional: Boost.Parser's optional leaves the position where its parser
 // failed, so a fraction whose action fails (42 1/0) would be read and dropped; an alternative
 // goes back to where it started.
@@ -53,14 +31,7 @@ constexpr auto price_parser =
 }  // namespace
 
 bool parse_boost_parser(char const* first, char const* last, price& result) {
-  parse_state state;
-  char const* cursor = first;
-  if (!bp::prefix_parse(cursor, last, bp::with_globals(price_parser, state), boost_parser_numbers::blank) ||
-      cursor != last) {
-    return false;
-  }
-  result = state.value;
-  return true;
+  return boost_parser_globals::parse_price(price_parser, first, last, result);
 }
 
 // The inline Qi expression in Boost.Parser as Qi's is written: built in the call, the actions
