@@ -13,8 +13,8 @@ using namespace pegtl_price;
 // The decimal alone; then the whole number tried first, without its fraction.
 struct decimal_text : pegtl::seq<blanks, decimal, blanks, pegtl::eof> {};
 struct whole_or_decimal_text
-    : pegtl::seq<blanks, pegtl::sor<pegtl::seq<whole, pegtl::not_at<blanks, pegtl::one<'.'>>>, decimal>, blanks,
-                 pegtl::eof> {};
+    : pegtl::seq<blanks, pegtl::sor<pegtl::seq<whole, pegtl::not_at<blanks, pegtl::one<'.'>>>, decimal>,
+                 blanks, pegtl::eof> {};
 
 // The input as PEGTL's documentation first shows it: a std::string for the source name and
 // positions tracked as the parse goes.

@@ -13,7 +13,8 @@ namespace {
 namespace xp = boost::xpressive;
 using namespace xpressive_entry_pattern;
 
-bool match_with(xp::cregex const& pattern, xp::cmatch& match, char const* first, char const* last, price& result) {
+bool match_with(xp::cregex const& pattern, xp::cmatch& match, char const* first, char const* last,
+                price& result) {
   return match_price(first, last, match, pattern, result);
 }
 
@@ -46,8 +47,8 @@ bool xpressive_fraction(char const* first, char const* last, price& result) {
 bool xpressive_match_only(char const* first, char const* last, price& result) {
   static xp::cregex const pattern =
       *blank >> !(xp::as_xpr('-') | '+') >>
-      ((*_d >> '.' >> *_d >> !((xp::set = 'E', 'e', 'G', 'g') >> +_d)) | (digits_xpr >> +blank >> plain_fraction_xpr) |
-       plain_fraction_xpr | digits_xpr) >>
+      ((*_d >> '.' >> *_d >> !((xp::set = 'E', 'e', 'G', 'g') >> +_d)) |
+       (digits_xpr >> +blank >> plain_fraction_xpr) | plain_fraction_xpr | digits_xpr) >>
       *space;
   static xp::cmatch match;
   result = 0;

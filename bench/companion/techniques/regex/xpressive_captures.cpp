@@ -10,7 +10,14 @@ using namespace xpressive_entry_pattern;
 // The sub-matches: the '-' of a negative price (7); a decimal (2); a whole number (3) before a
 // fraction (4 over 5); a fraction alone (4 over 5); a whole number alone (6). Each digit run sits
 // inside keep(), as in the entry, so that its leading zeros never give back what they matched.
-enum group { decimal_group = 2, whole_group = 3, numerator_group = 4, denominator_group = 5, alone_group = 6, minus_group = 7 };
+enum group {
+  decimal_group = 2,
+  whole_group = 3,
+  numerator_group = 4,
+  denominator_group = 5,
+  alone_group = 6,
+  minus_group = 7
+};
 
 // Copied whole: a proto expression holds its parts by reference, and these parts are temporaries.
 auto const digit_run = [](auto const& sub) {
@@ -18,7 +25,8 @@ auto const digit_run = [](auto const& sub) {
 };
 
 xp::cregex make_pattern() {
-  auto const fraction = boost::proto::deep_copy(digit_run(xp::s4) >> *blank >> '/' >> *blank >> digit_run(xp::s5));
+  auto const fraction =
+      boost::proto::deep_copy(digit_run(xp::s4) >> *blank >> '/' >> *blank >> digit_run(xp::s5));
   return *blank >> !((xp::s7 = '-') | '+') >>
          ((xp::s2 = *_d >> '.' >> *_d >> !((xp::set = 'E', 'e', 'G', 'g') >> +_d)) |
           (digit_run(xp::s3) >> +blank >> fraction) | fraction | digit_run(xp::s6)) >>

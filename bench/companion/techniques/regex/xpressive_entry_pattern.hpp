@@ -133,7 +133,7 @@ inline auto const whole_xpr =
     boost::proto::deep_copy((before(_d) >> keep(*leading_zero >> (s1 = +_d)))[parsed_price = direct(s1)]);
 
 inline bool match_price(char const* first, char const* last, xp::cmatch& match, xp::cregex const& pattern,
-                 price& result) {
+                        price& result) {
   bool is_negative = false;
   long long accumulator = 0;
   match.let(parsed_price = accumulator).let(negative = is_negative);
