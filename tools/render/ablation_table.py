@@ -31,6 +31,15 @@ def faithful(figures):
     return figures[0]["row"] is not None and all(figure["reads"] for figure in figures)
 
 
+def fastest_rows(steps):
+    """Per text, the figure of the fastest of `steps` that is a faithful formulation (a row that
+    reads every text); None when there is none."""
+    rows = [figures for _, figures in steps if faithful(figures)]
+    if not rows:
+        return None
+    return [min((figures[i] for figures in rows), key=lambda figure: figure["ns"]) for i in range(len(rows[0]))]
+
+
 def table(results):
     texts = results["texts"]
     lines = ["| Library | Step | Row | " + " | ".join("`%s` ns | instr." % text for text in texts) + " |",
@@ -56,13 +65,10 @@ def spreads(results):
     out = []
     for library, steps in libraries(results):
         literal = next((figures for _, figures in steps if figures[0]["row"] == LITERAL.get(library)), None)
-        rows = [(name, figures) for name, figures in steps if faithful(figures)]
-        if literal is None or not rows:
+        fastest = fastest_rows(steps)
+        if literal is None or fastest is None:
             continue
-        per_text = []
-        for i in range(len(results["texts"])):
-            name, figures = min(rows, key=lambda step: step[1][i]["ns"])
-            per_text.append((name, figures[i]["row"], literal[i]["ns"] / figures[i]["ns"]))
+        per_text = [(row["step"], row["row"], mine["ns"] / row["ns"]) for mine, row in zip(literal, fastest)]
         out.append((library, literal[0]["step"], per_text))
     return out
 
@@ -73,13 +79,12 @@ def alternatives(results):
     step, its ns over that row's, its instructions over that row's), the factors text by text."""
     out = []
     for library, steps in libraries(results):
-        rows = [figures for _, figures in steps if faithful(figures)]
-        if not rows:
+        fastest = fastest_rows(steps)
+        if fastest is None:
             continue
         for name, figures in steps:
             if figures[0]["row"] is not None or not figures[0]["every_notation"] or not all(f["reads"] for f in figures):
                 continue
-            fastest = [min((row[i] for row in rows), key=lambda figure: figure["ns"]) for i in range(len(figures))]
             ns = [figure["ns"] / row["ns"] for figure, row in zip(figures, fastest)]
             if max(ns) < 1:
                 instructions = [figure["instructions"] / row["instructions"] for figure, row in zip(figures, fastest)]
@@ -136,8 +141,8 @@ def fastest_faithful(results, library):
     """Per text, the ns of the library's fastest step that reads every text."""
     for name, steps in libraries(results):
         if name == library:
-            rows = [figures for _, figures in steps if faithful(figures)]
-            return [min(figures[i]["ns"] for figures in rows) for i in range(len(results["texts"]))] if rows else None
+            fastest = fastest_rows(steps)
+            return [figure["ns"] for figure in fastest] if fastest else None
     return None
 
 

@@ -25,7 +25,7 @@ using default_input = pegtl::memory_input<>;
 namespace ablation {
 
 bool pegtl_match_only(char const* first, char const* last, price& result) {
-  pegtl::memory_input<pegtl::tracking_mode::lazy, pegtl::eol::lf_crlf, char const*> in(first, last, "");
+  pointer_input in(first, last, "");
   result = 0;
   return pegtl::parse<price_text>(in);
 }

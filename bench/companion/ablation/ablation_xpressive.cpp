@@ -13,11 +13,6 @@ namespace {
 namespace xp = boost::xpressive;
 using namespace xpressive_entry_pattern;
 
-bool match_with(xp::cregex const& pattern, xp::cmatch& match, char const* first, char const* last,
-                price& result) {
-  return match_price(first, last, match, pattern, result);
-}
-
 // The entry's digits: a run of them, its leading zeros outside the sub-match.
 auto const digits_xpr = boost::proto::deep_copy(before(_d) >> keep(*leading_zero >> +_d));
 auto const plain_fraction_xpr = boost::proto::deep_copy(digits_xpr >> *blank >> '/' >> *blank >> digits_xpr);
@@ -29,19 +24,19 @@ namespace ablation {
 bool xpressive_decimal(char const* first, char const* last, price& result) {
   static xp::cregex const pattern = *blank >> !sign_xpr >> decimal_xpr >> *space;
   static xp::cmatch match;
-  return match_with(pattern, match, first, last, result);
+  return match_price(first, last, match, pattern, result);
 }
 
 bool xpressive_whole(char const* first, char const* last, price& result) {
   static xp::cregex const pattern = *blank >> !sign_xpr >> (decimal_xpr | whole_xpr) >> *space;
   static xp::cmatch match;
-  return match_with(pattern, match, first, last, result);
+  return match_price(first, last, match, pattern, result);
 }
 
 bool xpressive_fraction(char const* first, char const* last, price& result) {
   static xp::cregex const pattern = *blank >> !sign_xpr >> (decimal_xpr | fraction_xpr | whole_xpr) >> *space;
   static xp::cmatch match;
-  return match_with(pattern, match, first, last, result);
+  return match_price(first, last, match, pattern, result);
 }
 
 bool xpressive_match_only(char const* first, char const* last, price& result) {

@@ -108,11 +108,12 @@ struct action<decimal> {
   }
 };
 
+// The input the row reads: its source name is a pointer and its position is counted only when
+// asked for, not PEGTL's default, a std::string built and positions tracked at every call.
+using pointer_input = pegtl::memory_input<pegtl::tracking_mode::lazy, pegtl::eol::lf_crlf, char const*>;
+
 // True and the price stored when Top, with the actions above, reads the whole of [first, last).
-// The input's source name is a pointer and its position is counted only when asked for, not
-// PEGTL's default, a std::string built and positions tracked at every call.
-template <class Top,
-          class Input = pegtl::memory_input<pegtl::tracking_mode::lazy, pegtl::eol::lf_crlf, char const*>>
+template <class Top, class Input = pointer_input>
 bool parse_price(char const* first, char const* last, price& result) {
   Input in(first, last, "");
   reading r;
