@@ -89,12 +89,9 @@ class text_maker {
 }  // namespace
 
 std::vector<benchmark_input> make_benchmark_inputs() {
+  // The single inputs of workloads/inputs.json, in its order (written from it by the CMakeLists.txt).
   std::vector<benchmark_input> inputs{
-      {"sample", {"42.5"}},
-      {"whole", {"42"}},
-      {"whole_fraction", {"42 1/2"}},
-      {"negative_decimal", {"-42.25"}},
-      {"long_decimal", {"12345.678901234567"}},
+#include "benchmark_input_list.inc"
   };
 
   text_maker maker(160000u);

@@ -11,10 +11,10 @@ struct benchmark_input {
   std::vector<std::string> texts;
 };
 
-// The sample "42.5", a whole number, a whole number with a fraction, a negative decimal, a long
-// decimal, and a shuffled mix of all of them that the branch predictor cannot learn. The mix is
-// the same on every run and every platform: it comes from a fixed seed of std::mt19937, whose
-// output the standard fixes, and uses no standard distribution, whose output it does not.
+// The single inputs that workloads/inputs.json lists, one text each, and then a shuffled mix of
+// every notation that the branch predictor cannot learn. The mix is the same on every run and
+// every platform: it comes from a fixed seed of std::mt19937, whose output the standard fixes, and
+// uses no standard distribution, whose output it does not.
 std::vector<benchmark_input> make_benchmark_inputs();
 
 // How many texts the mix holds. A row's timing loop takes them in turn, in whole passes
