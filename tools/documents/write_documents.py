@@ -30,13 +30,14 @@ import sys
 from tools.documents import companion_claims, document_blocks, page_claims, quoted_words
 from tools.measure import call_budget_check, results_provenance
 from tools.render import (ablation_table, boost_regex_block_cache, build_cost_tables, call_cost_table, ci_times,
-                          companion_tables,
+                          companion_tables, inputs_table,
                           latency_table, prices_file_tally, threads_table, rows_table, toolchain_tables, verdicts)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 COMPANION_README = "bench/companion/README.md"
 COMPANION_TABLES = "bench/companion/tables.md"
 ROW_LIST = verdicts.ROW_LIST
+INPUT_LIST = "bench/companion/workloads/inputs.json"
 RUN = "bench/companion/results/run.json"
 COUNTS = "bench/companion/results/instructions.json"
 PRICES_FILE = "bench/companion/results/prices_file.json"
@@ -65,9 +66,13 @@ def companion_rows_table(root):
     return rows_table.table(os.path.join(root, ROW_LIST))
 
 
+def companion_inputs_table(root):
+    return inputs_table.table(os.path.join(root, INPUT_LIST))
+
+
 def results_table(root):
     results = companion(root)
-    return companion_tables.markdown_table(results.techniques, results.inputs, results.rows)
+    return companion_tables.markdown_table(results.techniques, companion_tables.every_input(results), results.rows)
 
 
 def pick_table(root):
@@ -180,7 +185,7 @@ class Block:
 
 
 # Everything a verdict reads: the companion's results and the list of rows with their families.
-VERDICT_RESULTS = [RUN, COUNTS, BUILD_COST, THREADS, LATENCY, PRICES_FILE, ROW_LIST]
+VERDICT_RESULTS = [RUN, COUNTS, BUILD_COST, THREADS, LATENCY, PRICES_FILE, ROW_LIST, INPUT_LIST]
 
 BLOCKS = [
     Block("decision table", COMPANION_README, VERDICT_RESULTS, decision_table),
@@ -192,13 +197,14 @@ BLOCKS = [
     Block("verdicts: threads", COMPANION_README, VERDICT_RESULTS, verdict("threads")),
     Block("verdicts: latency", COMPANION_README, VERDICT_RESULTS, verdict("latency")),
     Block("companion rows", COMPANION_TABLES, [ROW_LIST], companion_rows_table),
+    Block("companion inputs", COMPANION_README, [INPUT_LIST], companion_inputs_table),
     Block("prices file tally", COMPANION_README, [PRICES_FILE], tally_block),
     Block("what to pick", COMPANION_TABLES, [RUN, COUNTS], pick_table),
     Block("what to pick: build", COMPANION_TABLES, [BUILD_COST], build_cost_pick),
     Block("tape rates", COMPANION_TABLES, [RUN], tape_table),
-    Block("companion key figures", COMPANION_TABLES, [RUN, COUNTS, TOOLCHAINS], key_figures),
+    Block("companion key figures", COMPANION_TABLES, [RUN, COUNTS, TOOLCHAINS, INPUT_LIST], key_figures),
     Block("companion run", COMPANION_TABLES, [RUN, COUNTS], companion_run),
-    Block("companion results", COMPANION_TABLES, [RUN, COUNTS], results_table),
+    Block("companion results", COMPANION_TABLES, [RUN, COUNTS, INPUT_LIST], results_table),
     Block("threads table", COMPANION_TABLES, [THREADS], threads),
     Block("latency table", COMPANION_TABLES, [LATENCY, COUNTS], latency),
     Block("findings: instructions a nanosecond", FINDINGS, VERDICT_RESULTS, verdict("engine_rates")),

@@ -7,7 +7,7 @@ import json
 import os
 import textwrap
 
-from tools.measure import companion_rows
+from tools.measure import companion_inputs, companion_rows
 from tools.render.number_formats import fixed, grouped, percent, ratio, significant, times, whole_or_three as number
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -15,7 +15,72 @@ REFERENCE = companion_rows.reference()
 # The rows whose parsers run a regex engine, for the figures that set the two kinds apart.
 REGEX_ROWS = set(companion_rows.family("regular expressions"))
 SPIRIT_ROWS = set(companion_rows.family("Spirit"))
-SINGLE_INPUTS = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
+# The sets of inputs that figures are read over, from the inputs' manifest.
+SINGLE_INPUTS = companion_inputs.in_set("single")
+DECIMAL_INPUTS = companion_inputs.in_set("decimal")
+WHOLE_INPUTS = companion_inputs.in_set("whole")
+# Where each figure of a cell comes from, for the notes on what a results file lacks.
+FIGURE_FILES = {"median": "run.json", "instructions": "instructions.json", "allocations": "instructions.json"}
+
+
+def and_list(items):
+    """a, b and c."""
+    items = list(items)
+    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
+
+
+def code(names):
+    """`a`, `b` and `c`."""
+    return and_list("`%s`" % name for name in names)
+
+
+def texts(names):
+    """The single inputs' texts as code: `42` and `42 1/2`."""
+    return code(companion_inputs.text(name) for name in names)
+
+
+def count_word(count):
+    return (["no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"][count]
+            if count <= 10 else str(count))
+
+
+def every_input(results):
+    """The run's inputs in its order, then those of the inputs' manifest that it lacks."""
+    return list(results.inputs) + [name for name in companion_inputs.names() if name not in results.inputs]
+
+
+class Gaps:
+    """The inputs that figures over several inputs leave out because a results file lacks a figure of
+    a row on them, gathered as the figures are worked out, for a note that says so."""
+
+    def __init__(self, rows, techniques, inputs=()):
+        self.rows, self.techniques, self.inputs = rows, list(techniques), list(inputs)
+        self.lacking = {}  # (input, results file): (the first figure found missing there, rows compared)
+
+    def taken(self, techniques, inputs=None, keys=("median",)):
+        """The inputs of `inputs` (by default those given at the start) on which each of `techniques`
+        has every figure of `keys`."""
+        keys = (keys,) if isinstance(keys, str) else keys
+        kept = []
+        for name in self.inputs if inputs is None else inputs:
+            missing = [key for key in keys if any(key not in self.rows.get((t, name), {}) for t in techniques)]
+            for key in missing:
+                self.lacking.setdefault((name, FIGURE_FILES.get(key, "run.json")), (key, list(techniques)))
+            if not missing:
+                kept.append(name)
+        return kept
+
+    def notes(self):
+        """A sentence for each input and results file that a figure left out, in the order met, naming
+        every row of the run that lacks the figure there."""
+        said = []
+        for (name, results_file), (key, compared) in self.lacking.items():
+            # A row compared that the run does not hold at all is named too.
+            named = self.techniques + [t for t in compared if t not in self.techniques]
+            lacking = [t for t in named if key not in self.rows.get((t, name), {})]
+            said.append("%s has no figure of `%s` for %s: a figure over inputs that needs it leaves it out."
+                        % (results_file, name, "any row" if set(self.techniques) <= set(lacking) else code(lacking)))
+        return said
 
 
 class Results:
@@ -77,6 +142,11 @@ def read_counts(path, rows):
 
 
 def markdown_table(techniques, inputs, rows):
+    """A cell a technique and input: the median (cv), and the counts where the table has any; a cell
+    without a median says whether the run skipped the row or has no row on the input at all, one
+    without counts that it was not counted."""
+    counted = any("instructions" in cell for cell in rows.values())
+    measured = {name for (_, name), cell in rows.items() if "median" in cell}
     lines = ["| Technique | " + " | ".join(inputs) + " |", "|---" * (len(inputs) + 1) + "|"]
     for technique in techniques:
         cells = []
@@ -86,9 +156,11 @@ def markdown_table(techniques, inputs, rows):
                 shown = "%s (%s)" % (number(cell["median"]), percent(cell.get("cv", 0.0), 1))
                 if "instructions" in cell:
                     shown += " · %s · %s" % (fixed(cell["instructions"]), significant(cell["allocations"]))
+                elif counted:
+                    shown += " · not counted"
                 cells.append(shown)
             else:
-                cells.append("skipped")
+                cells.append("skipped" if input_name in measured else "not measured")
         lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
     return "\n".join(lines)
 
@@ -100,8 +172,9 @@ def relative_table(techniques, rows, reference=REFERENCE):
         value = rows[(technique, input_name)][key]
         return "%s (%s×)" % (shown(value), ratio(value / rows[(reference, input_name)][key]))
 
-    lines = ["| Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions "
-             "| allocations per parse (mix) |", "|---" * 6 + "|"]
+    sample = companion_inputs.text("sample")
+    lines = ["| Technique | mix: ns | mix: instructions | `%s`: ns | `%s`: instructions "
+             "| allocations per parse (mix) |" % (sample, sample), "|---" * 6 + "|"]
     for technique in techniques:
         try:
             cells = [cell(technique, "mix", "median", number),
@@ -139,42 +212,50 @@ def key_figures(results, toolchains=None):
     """The figures the README's prose draws on, each computed from the results, as a table; with
     the toolchain results, also the driver's own loops against the rows that call its entries."""
     rows = results.rows
-    timed = list(results.inputs)
+    # Every input the run or the manifest names; a figure over inputs takes those on which its rows
+    # have the figure, and a last line names the rest.
+    timed = every_input(results)
+    gaps = Gaps(rows, results.techniques)
 
     def value(technique, input_name, key="instructions"):
         return rows[(technique, input_name)][key]
 
     def over(technique, base, inputs, key="instructions"):
-        return [value(technique, name, key) - value(base, name, key) for name in inputs]
+        return [value(technique, name, key) - value(base, name, key)
+                for name in gaps.taken([technique, base], inputs, key)]
 
     def ratios(technique, base, inputs, key="median"):
-        return [value(technique, name, key) / value(base, name, key) for name in inputs]
+        return [value(technique, name, key) / value(base, name, key)
+                for name in gaps.taken([technique, base], inputs, key)]
 
     def times_span(values):
         return span(values, times)
 
     def by_input(technique, base, key="median"):
         return ", ".join("%s %s" % (name, times(value(technique, name, key) / value(base, name, key)))
-                         for name in timed)
+                         for name in gaps.taken([technique, base], timed, key))
 
     def rate(technique, inputs=SINGLE_INPUTS):
-        return [value(technique, name) / value(technique, name, "median") for name in inputs]
+        return [value(technique, name) / value(technique, name, "median")
+                for name in gaps.taken([technique], inputs, ("median", "instructions"))]
 
     def whole(values):
         return span(values, fixed)
 
-    def mix_over_single(technique):
-        average = sum(value(technique, name, "median") for name in SINGLE_INPUTS) / len(SINGLE_INPUTS)
-        return value(technique, "mix", "median") / average
+    def mix_over_single(technique, averaged):
+        return value(technique, "mix", "median") / (sum(value(technique, name, "median") for name in averaged)
+                                                    / len(averaged))
 
     # Neither a regex engine nor a stream: lexical_cast reads a double through one.
     plain = [t for t in results.techniques if t not in REGEX_ROWS and t != "lexical_cast_range"]
     spirit = [t for t in results.techniques if t in SPIRIT_ROWS]
     splits = ["from_chars", "fast_float"]
-    decimals = ["sample", "negative_decimal", "long_decimal"]
-    whole_and_mixed = ["whole", "whole_fraction"]
-    boost_fewer = sum(value("boost_regex", n) < value("std_regex", n) for n in timed)
-    boost_slower = sum(value("boost_regex", n, "median") > value("std_regex", n, "median") for n in timed)
+    decimals = DECIMAL_INPUTS
+    whole_and_mixed = WHOLE_INPUTS
+    compared = gaps.taken(["boost_regex", "std_regex"], timed, ("median", "instructions"))
+    boost_fewer = sum(value("boost_regex", n) < value("std_regex", n) for n in compared)
+    boost_slower = sum(value("boost_regex", n, "median") > value("std_regex", n, "median") for n in compared)
+    averaged = gaps.taken([REFERENCE, "parse_spirit_quick_new"], SINGLE_INPUTS)
     above_five = sum(cell.get("cv", 0) > 0.05 for cell in rows.values() if "median" in cell)
     timed_cells = sum("median" in cell for cell in rows.values())
     mhz = results.context.get("mhz_per_cpu")
@@ -183,17 +264,18 @@ def key_figures(results, toolchains=None):
     figures = [
         ("`from_chars`, `fast_float` over `hand_written` on the mix, ns",
          ", ".join(times(ratios(t, REFERENCE, ["mix"])[0]) for t in splits)),
-        ("The same on `42` and `42 1/2`, ns",
+        ("The same on %s, ns" % texts(whole_and_mixed),
          times_span([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed)])),
-        ("The same on `42` and `42 1/2`, instructions",
+        ("The same on %s, instructions" % texts(whole_and_mixed),
          times_span([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed, "instructions")])),
-        ("The same on `42.5`, ns", ", ".join(times(ratios(t, REFERENCE, ["sample"])[0]) for t in splits)),
-        ("fast_float under `from_chars` on the three decimals, instructions",
+        ("The same on %s, ns" % texts(["sample"]),
+         ", ".join(times(ratios(t, REFERENCE, ["sample"])[0]) for t in splits)),
+        ("fast_float under `from_chars` on the %s decimals, instructions" % count_word(len(decimals)),
          span([1 - r for r in ratios("fast_float", "from_chars", decimals, "instructions")], percent)),
         ("`strtod` over `hand_written`, ns, by input", times_span(ratios("strtod", REFERENCE, timed))),
         ("`lexical_cast_range` over `hand_written` on the decimals, ns",
          times_span(ratios("lexical_cast_range", REFERENCE, decimals))),
-        ("`lexical_cast_range` over `hand_written` on `42` and `42 1/2`, ns",
+        ("`lexical_cast_range` over `hand_written` on %s, ns" % texts(whole_and_mixed),
          times_span(ratios("lexical_cast_range", REFERENCE, whole_and_mixed))),
         ("The Spirit rows over `hand_written`, ns, by input",
          times_span([r for t in spirit for r in ratios(t, REFERENCE, timed)])),
@@ -218,14 +300,15 @@ def key_figures(results, toolchains=None):
         ("A match object made for every call (`xpressive_match_per_call` over `xpressive_from_chars`), "
          "instructions per parse, by input", span(over("xpressive_match_per_call", "xpressive_from_chars", timed))),
         ("`boost_regex` against `std_regex`: inputs with fewer instructions, inputs with more time",
-         "%d and %d of %d" % (boost_fewer, boost_slower, len(timed))),
+         "%d and %d of %d" % (boost_fewer, boost_slower, len(compared))),
         ("Instructions a nanosecond on the single texts, the parsers without a regex engine or a stream",
          whole([r for t in plain for r in rate(t)])),
         ("The same parsers on the mix", whole([r for t in plain for r in rate(t, ["mix"])])),
         ("Instructions a nanosecond on the single texts: `lexical_cast_range`, `pcre2_jit`, `boost_regex`",
          ", ".join(whole(rate(t)) for t in ("lexical_cast_range", "pcre2_jit", "boost_regex"))),
-        ("The mix over the average of the single inputs, ns: `hand_written`, `parse_spirit_quick_new`",
-         "%s, %s" % (times(mix_over_single(REFERENCE)), times(mix_over_single("parse_spirit_quick_new")))),
+        ("The mix over the mean of %s, ns: `%s`, `parse_spirit_quick_new`" % (code(averaged), REFERENCE),
+         "%s, %s" % (times(mix_over_single(REFERENCE, averaged)),
+                     times(mix_over_single("parse_spirit_quick_new", averaged)))),
         ("`empty_loop/sample`, ns per iteration%s" % (" (cycles)" if mhz else ""),
          significant(results.empty_loop) + (" (%s)" % significant(results.empty_loop * mhz / 1000) if mhz else "")),
         ("Characters per text on the tape, on average (bytes over prices)",
@@ -240,6 +323,8 @@ def key_figures(results, toolchains=None):
                         "rows of their entries on `42.5`, ns",
                         ", ".join("`%s` %s×" % (entry, fixed(ns / value(entry, "sample", "median"), 2))
                                   for entry, ns in loops)))
+    if gaps.notes():
+        figures.append(("Inputs left out", " ".join(gaps.notes())))
     lines = ["| Figure | Value |", "|---|---|"]
     lines += ["| %s | %s |" % figure for figure in figures]
     return "\n".join(lines)

@@ -10,6 +10,7 @@ import statistics
 
 from tools.measure import companion_rows
 from tools.render import threads_table
+from tools.render import companion_tables
 from tools.render.companion_tables import REFERENCE
 from tools.render import latency_table
 from tools.render.latency_table import rows as latency_rows
@@ -18,7 +19,6 @@ from tools.render.number_formats import grouped, ratio, short_rate, three_or_gro
 ROW_LIST = "bench/companion/techniques/rows.json"
 GRAMMAR_FAMILIES = ("Spirit", "grammar libraries")
 REGEX_FAMILY = "regular expressions"
-DECIMALS = ["sample", "negative_decimal", "long_decimal"]
 
 
 def rows_of(root):
@@ -67,6 +67,8 @@ class Data:
         self.companion, self.build_cost, self.threads, self.latency = companion, build_cost, threads, latency
         self.tally, self.families = tally, families
         self.rows = [row for row in companion.techniques]
+        # The inputs a sentence "by input" reads over: the run's and the manifest's.
+        self.inputs = companion_tables.every_input(companion)
         self.rates = threads_table.medians(threads)
         self.processor_time = threads_table.medians(threads, "cpu_ns_per_price")
         self.latency_ns = dict(latency_rows(latency)[1:])
@@ -81,6 +83,11 @@ class Data:
     def get(self, row, input_name, key="median"):
         cell = self.companion.rows.get((row, input_name), {})
         return cell.get(key)
+
+    def gaps(self):
+        """For one block: the inputs on which the rows it compares have their figures (taken), every
+        input by default, and a sentence for each input left out (notes)."""
+        return companion_tables.Gaps(self.companion.rows, self.rows, self.inputs)
 
     def tape(self, row):
         return self.get(row, "tape")
@@ -214,39 +221,41 @@ def feed_handler(data):
 
 def grammar(data):
     spirit = data.family(["Spirit"])
-    inputs = list(data.companion.inputs)
+    gaps = data.gaps()
     sentences = []
     if spirit:
-        over = [data.get(row, name) / data.get(REFERENCE, name) for row in spirit for name in inputs]
+        over = [data.get(row, name) / data.get(REFERENCE, name) for row in spirit
+                for name in gaps.taken(spirit + [REFERENCE])]
         sentences.append("The Spirit rows take %s the time of `%s`, by input." % (span(over), REFERENCE))
     if "spirit_x3" in data.rows and "spirit_x3_rules" in data.rows:
         more = [data.get("spirit_x3_rules", n, "instructions") - data.get("spirit_x3", n, "instructions")
-                for n in inputs]
+                for n in gaps.taken(["spirit_x3", "spirit_x3_rules"], keys="instructions")]
         sentences.append("X3's named rules run %s a parse than its inline expression, by input."
                          % difference(more, "instructions"))
     quick = [row for row in ("parse_spirit_quick", "parse_spirit_quick_new") if row in data.rows]
     if "parse_spirit_grammar" in data.rows and quick:
         more = [data.get("parse_spirit_grammar", n, "instructions") - data.get(row, n, "instructions")
-                for row in quick for n in inputs]
+                for row in quick for n in gaps.taken(["parse_spirit_grammar"] + quick, keys="instructions")]
         sentences.append("Qi's grammar runs %s a parse than %s, by input." % (
             difference(more, "instructions"), " and ".join("`%s`" % row for row in quick)))
     if "spirit_x3" in data.rows and "parse_spirit_quick_new" in data.rows:
         each = ["`%s` %s" % (n, times(data.get("spirit_x3", n) / data.get("parse_spirit_quick_new", n)))
-                for n in inputs]
+                for n in gaps.taken(["spirit_x3", "parse_spirit_quick_new"])]
         sentences.append("`spirit_x3` over `parse_spirit_quick_new`, ns: %s." % ", ".join(each))
     for row, base in (("boost_parser", "parse_spirit_quick_new"), ("boost_parser_rules", "parse_spirit_grammar"),
                       ("boost_parser_per_call", "boost_parser"), ("pegtl", "spirit_x3")):
         if row in data.rows and base in data.rows:
-            ns = [data.get(row, n) / data.get(base, n) for n in inputs]
-            instructions = [data.get(row, n, "instructions") / data.get(base, n, "instructions") for n in inputs]
+            ns = [data.get(row, n) / data.get(base, n) for n in gaps.taken([row, base])]
+            instructions = [data.get(row, n, "instructions") / data.get(base, n, "instructions")
+                            for n in gaps.taken([row, base], keys="instructions")]
             sentences.append("`%s` over `%s`: %s the time and %s the instructions, by input." % (
                 row, base, span(ns), span(instructions)))
-    return " ".join(sentences)
+    return " ".join(sentences + gaps.notes())
 
 
 def regex(data):
     engines = data.family([REGEX_FAMILY])
-    inputs = list(data.companion.inputs)
+    gaps = data.gaps()
     sentences = []
     if not engines:
         return ""
@@ -254,7 +263,7 @@ def regex(data):
     sentences.append("The regex rows on the mix, by ns a parse: %s." % ", ".join(
         "`%s` %s" % (row, number(data.get(row, "mix"))) for row in order))
     dearest = {}
-    for name in inputs:
+    for name in gaps.taken(engines):
         row = max(engines, key=lambda r: data.get(r, name))
         dearest.setdefault(row, []).append("`%s`" % name)
     sentences.append("The dearest regex row, input by input: %s." % "; ".join(
@@ -269,15 +278,16 @@ def regex(data):
     if "xpressive_match_per_call" in data.rows and "xpressive_from_chars" in data.rows:
         more = [data.get("xpressive_match_per_call", n, "instructions") - data.get("xpressive_from_chars", n,
                                                                                    "instructions")
-                for n in inputs]
+                for n in gaps.taken(["xpressive_match_per_call", "xpressive_from_chars"], keys="instructions")]
         sentences.append("A match object made for every call (`xpressive_match_per_call`) runs %s a parse "
                          "than a kept one (`xpressive_from_chars`), by input." % difference(more, "instructions"))
     if "ctre" in engines and "ctre_one_pattern" in engines:
-        over = [data.get("ctre_one_pattern", n) / data.get("ctre", n) for n in inputs]
+        over = [data.get("ctre_one_pattern", n) / data.get("ctre", n)
+                for n in gaps.taken(["ctre_one_pattern", "ctre"])]
         sentences.append("One pattern with every capture (`ctre_one_pattern`) takes %s the time of the same "
                          "notations as two patterns tried in turn (`ctre`), by input." % span(over))
     if "ctre" in engines and fastest != "ctre":
-        over = [data.get("ctre", n) / data.get(fastest, n) for n in inputs]
+        over = [data.get("ctre", n) / data.get(fastest, n) for n in gaps.taken(["ctre", fastest])]
         fewer = ranked(engines, lambda row: data.get(row, "mix", "instructions"))
         sentences.append("`ctre` takes %s the time of `%s`, by input; on the mix it is %s of the %d regex rows "
                          "by instructions a parse, fewest first." % (span(over), fastest, place(fewer.index("ctre")),
@@ -288,7 +298,7 @@ def regex(data):
         if row in threaded:
             sentences.append("At %d threads `%s` has an efficiency of %.2f, %s of the %d reentrant rows." % (
                 most, row, data.efficiency(row, most), place(threaded.index(row)), len(threaded)))
-    return " ".join(sentences)
+    return " ".join(sentences + gaps.notes())
 
 
 def place(index):
@@ -380,8 +390,10 @@ def boost_regex_threads(data):
 
 
 def engine_rates(data):
-    """Instructions a nanosecond on the single texts: the engines that run fewest per ns."""
-    inputs = ["sample", "whole", "whole_fraction", "negative_decimal", "long_decimal"]
+    """Instructions a nanosecond on the single texts: the engines that run fewest per ns. The mix
+    against the mean of the single texts, naming those it takes."""
+    gaps = data.gaps()
+    inputs = gaps.taken(data.rows, companion_tables.SINGLE_INPUTS, ("median", "instructions"))
     rate = {row: [data.get(row, n, "instructions") / data.get(row, n) for n in inputs] for row in data.rows}
     lowest = {}
     for i, name in enumerate(inputs):
@@ -392,11 +404,14 @@ def engine_rates(data):
     for row in ("ctre", "boost_parser", "pcre2_jit", "boost_regex"):
         if row in rate:
             sentences.append("`%s`: %s instructions a ns." % (row, span(rate[row], number)))
-    over = ["`%s` %s" % (row, times(data.get(row, "mix") / statistics.mean(data.get(row, n) for n in inputs)))
-            for row in (REFERENCE, "parse_spirit_quick", "parse_spirit_quick_new", "spirit_x3") if row in data.rows]
+    named = [row for row in (REFERENCE, "parse_spirit_quick", "parse_spirit_quick_new", "spirit_x3") if row in data.rows]
+    averaged = gaps.taken(named, companion_tables.SINGLE_INPUTS)
+    over = ["`%s` %s" % (row, times(data.get(row, "mix") / statistics.mean(data.get(row, n) for n in averaged)))
+            for row in named]
     if over:
-        sentences.append("The mix over the mean of the single texts, ns: %s." % ", ".join(over))
-    return " ".join(sentences)
+        sentences.append("The mix over the mean of the single texts (%s), ns: %s." % (
+            code(averaged), ", ".join(over)))
+    return " ".join(sentences + gaps.notes())
 
 
 def block_cache_reading(experiment):
