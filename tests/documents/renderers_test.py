@@ -21,7 +21,7 @@ def aggregate(name, median, cv, unit="ns", **rates):
              "real_time": cv, "time_unit": unit}]
 
 
-# Two techniques on two inputs and the tape; spirit's mix is in µs, and it has no tape row.
+# Two techniques on two inputs and the tape; spirit's mix is in µs, and it has no tape row; no tape row is counted.
 RUN = {"context": {}, "benchmarks": [
     {"run_name": "hand_written/mix", "run_type": "iteration", "cpu_time": 999.0, "real_time": 999.0,
      "time_unit": "ns"},
@@ -58,7 +58,7 @@ class CompanionTables(unittest.TestCase):
             "results": (companion_tables.markdown_table(results.techniques, results.inputs, results.rows), """\
                 | Technique | mix | sample | tape |
                 |---|---|---|---|
-                | `hand_written` | 20 (1.2%) · 120 · 0 | 10 (2.0%) · 60 · 0 | 20 (1.0%) |
+                | `hand_written` | 20 (1.2%) · 120 · 0 | 10 (2.0%) · 60 · 0 | 20 (1.0%) · not counted |
                 | `spirit` | 150 (3.1%) · 1500 · 2 | 35 (0.5%) · 400 · 1 | skipped |"""),
             "what to pick": (companion_tables.relative_table(results.techniques, results.rows), """\
                 | Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions | allocations per parse (mix) |

@@ -76,8 +76,9 @@ def problems(path=MANIFEST, root=ROOT):
             found.append("%s is named twice" % name)
         seen.add(name)
         if ("text" in entry) == ("generated" in entry):
-            found.append("%s has %s a text and a generated" % (name, "both" if "text" in entry else "neither"))
-        if "generated" in entry:
+            found.append("%s has %s" % (name, "both a text and a generated" if "text" in entry
+                                        else "neither a text nor a generated"))
+        elif "generated" in entry:
             if not entry.get("what"):
                 found.append("%s is generated and has no what for the guide's table" % name)
             by = entry.get("by")
