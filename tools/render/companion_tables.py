@@ -251,7 +251,11 @@ def key_figures(results, toolchains=None):
     spirit = [t for t in results.techniques if t in SPIRIT_ROWS]
     splits = ["from_chars", "fast_float"]
     decimals = DECIMAL_INPUTS
-    whole_and_mixed = WHOLE_INPUTS
+    # The figures whose words name their inputs, on the inputs they take.
+    whole_timed = gaps.taken(splits + [REFERENCE], WHOLE_INPUTS)
+    whole_counted = gaps.taken(splits + [REFERENCE], WHOLE_INPUTS, "instructions")
+    decimals_counted = gaps.taken(splits, decimals, "instructions")
+    whole_streamed = gaps.taken(["lexical_cast_range", REFERENCE], WHOLE_INPUTS)
     compared = gaps.taken(["boost_regex", "std_regex"], timed, ("median", "instructions"))
     boost_fewer = sum(value("boost_regex", n) < value("std_regex", n) for n in compared)
     boost_slower = sum(value("boost_regex", n, "median") > value("std_regex", n, "median") for n in compared)
@@ -264,19 +268,19 @@ def key_figures(results, toolchains=None):
     figures = [
         ("`from_chars`, `fast_float` over `hand_written` on the mix, ns",
          ", ".join(times(ratios(t, REFERENCE, ["mix"])[0]) for t in splits)),
-        ("The same on %s, ns" % texts(whole_and_mixed),
-         times_span([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed)])),
-        ("The same on %s, instructions" % texts(whole_and_mixed),
-         times_span([r for t in splits for r in ratios(t, REFERENCE, whole_and_mixed, "instructions")])),
+        ("The same on %s, ns" % texts(whole_timed),
+         times_span([r for t in splits for r in ratios(t, REFERENCE, whole_timed)])),
+        ("The same on %s, instructions" % texts(whole_counted),
+         times_span([r for t in splits for r in ratios(t, REFERENCE, whole_counted, "instructions")])),
         ("The same on %s, ns" % texts(["sample"]),
          ", ".join(times(ratios(t, REFERENCE, ["sample"])[0]) for t in splits)),
-        ("fast_float under `from_chars` on the %s decimals, instructions" % count_word(len(decimals)),
-         span([1 - r for r in ratios("fast_float", "from_chars", decimals, "instructions")], percent)),
+        ("fast_float under `from_chars` on the %s decimals, instructions" % count_word(len(decimals_counted)),
+         span([1 - r for r in ratios("fast_float", "from_chars", decimals_counted, "instructions")], percent)),
         ("`strtod` over `hand_written`, ns, by input", times_span(ratios("strtod", REFERENCE, timed))),
         ("`lexical_cast_range` over `hand_written` on the decimals, ns",
          times_span(ratios("lexical_cast_range", REFERENCE, decimals))),
-        ("`lexical_cast_range` over `hand_written` on %s, ns" % texts(whole_and_mixed),
-         times_span(ratios("lexical_cast_range", REFERENCE, whole_and_mixed))),
+        ("`lexical_cast_range` over `hand_written` on %s, ns" % texts(whole_streamed),
+         times_span(ratios("lexical_cast_range", REFERENCE, whole_streamed))),
         ("The Spirit rows over `hand_written`, ns, by input",
          times_span([r for t in spirit for r in ratios(t, REFERENCE, timed)])),
         ("Qi's grammar over `parse_spirit_quick_new`, instructions per parse, by input",
