@@ -404,7 +404,8 @@ def engine_rates(data):
     for row in ("ctre", "boost_parser", "pcre2_jit", "boost_regex"):
         if row in rate:
             sentences.append("`%s`: %s instructions a ns." % (row, span(rate[row], number)))
-    named = [row for row in (REFERENCE, "parse_spirit_quick", "parse_spirit_quick_new", "spirit_x3") if row in data.rows]
+    named = [row for row in (REFERENCE, "parse_spirit_quick", "parse_spirit_quick_new", "spirit_x3")
+             if row in data.rows]
     averaged = gaps.taken(named, companion_tables.SINGLE_INPUTS)
     over = ["`%s` %s" % (row, times(data.get(row, "mix") / statistics.mean(data.get(row, n) for n in averaged)))
             for row in named]
