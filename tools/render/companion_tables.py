@@ -294,11 +294,11 @@ def key_figures(results, toolchains=None):
         ("`spirit_x3` over `parse_spirit_quick_new`, ns", by_input("spirit_x3", "parse_spirit_quick_new")),
         ("`spirit_x3` over `parse_spirit_quick_new`, instructions",
          by_input("spirit_x3", "parse_spirit_quick_new", "instructions")),
-        ("`parse_xpressive` on `42.5`: instructions, and the share that `std::from_chars` in its actions "
-         "(`xpressive_from_chars`) saves",
+        ("`parse_xpressive` on %s: instructions, and the share that `std::from_chars` in its actions "
+         "(`xpressive_from_chars`) saves" % texts(["sample"]),
          "%s, %s" % (grouped(value("parse_xpressive", "sample")),
                      percent(1 - value("xpressive_from_chars", "sample") / value("parse_xpressive", "sample")))),
-        ("`parse_xpressive` on `42`: instructions, and the share that `xpressive_from_chars` saves",
+        ("`parse_xpressive` on %s: instructions, and the share that `xpressive_from_chars` saves" % texts(["whole"]),
          "%s, %s" % (grouped(value("parse_xpressive", "whole")),
                      percent(1 - value("xpressive_from_chars", "whole") / value("parse_xpressive", "whole")))),
         ("A match object made for every call (`xpressive_match_per_call` over `xpressive_from_chars`), "
@@ -324,7 +324,7 @@ def key_figures(results, toolchains=None):
         driver = next(t for t in toolchains["toolchains"] if t["name"] == "gcc-O3")
         loops = [(row["entry"], row["median_s"] * 1e9 / toolchains["loop_count"]) for row in driver["loops"]]
         figures.append(("The driver's loops (g++ -O3, [toolchain report](../../docs/toolchains.md)) over the "
-                        "rows of their entries on `42.5`, ns",
+                        "rows of their entries on %s, ns" % texts(["sample"]),
                         ", ".join("`%s` %s×" % (entry, fixed(ns / value(entry, "sample", "median"), 2))
                                   for entry, ns in loops)))
     if gaps.notes():
