@@ -79,10 +79,11 @@ def compact_benchmarks(benchmarks):
             aggregates.setdefault(_family(entry), []).append(entry)
         elif entry.get("run_type") == "iteration":
             repetitions.setdefault(_family(entry), []).append(entry)
-    summarised = {family for family in repetitions if family in aggregates}
+    # The benchmark's own aggregates of each family; a family with them and repetitions is summarised.
     written = {family: [entry for entry in entries if entry.get("aggregate_name") not in SPREAD + (EACH,)]
-               for family, entries in aggregates.items() if family in summarised}
-    last = {id(entries[-1]): family for family, entries in written.items() if entries}
+               for family, entries in aggregates.items()}
+    summarised = {family for family in repetitions if written.get(family)}
+    last = {id(written[family][-1]): family for family in summarised}
     compacted = []
     for entry in benchmarks:
         family = _family(entry)
