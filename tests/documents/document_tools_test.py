@@ -217,7 +217,7 @@ class Provenance(unittest.TestCase):
                 self.assertEqual(state, "failed")
                 self.assertIn(expected, message)
 
-    def test_stamp_sets_two_fields_and_leaves_the_rest(self):
+    def test_stamp_sets_two_fields_and_compacts_the_rest(self):
         path = self.path("figures.json")
         self.write("figures.json", '{\n  "figure": 1,\n  "more": {"a": [1, 2]}\n}\n')
         for commit in ("a" * 40, "b" * 40):
@@ -225,7 +225,7 @@ class Provenance(unittest.TestCase):
         with open(path, encoding="utf-8") as file:
             text = file.read()
         self.assertEqual(text, '{\n  "code_commit": "%s",\n  "figure": 1,\n  "more": {"a": [1, 2]},\n'
-                               '  "provenance": {\n   "code": {\n    "x.cpp": "bbb"\n   }\n  }\n}\n' % ("b" * 40))
+                               '  "provenance": {"code": {"x.cpp": "bbb"}}\n}\n' % ("b" * 40))
         self.write("null.json", '{\n  "code_commit": null,\n  "figure": 2\n}\n')
         results_provenance.stamp(self.path("null.json"), "c" * 40)
         with open(self.path("null.json"), encoding="utf-8") as file:

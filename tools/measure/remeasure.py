@@ -27,6 +27,7 @@ import sys
 import tempfile
 
 from tools.measure import build_record, results_provenance as provenance
+from tools.measure.compact_results import families
 
 ROOT = provenance.ROOT
 RESULTS = "bench/companion/results/"
@@ -72,13 +73,10 @@ def medians(benchmarks):
 
 
 def spreads(benchmarks):
-    """{name: (lowest, highest) real time} of a run's repetitions."""
-    spread = {}
-    for entry in benchmarks:
-        if entry.get("run_type") == "iteration":
-            low, high = spread.get(entry["name"], (entry["real_time"], entry["real_time"]))
-            spread[entry["name"]] = (min(low, entry["real_time"]), max(high, entry["real_time"]))
-    return spread
+    """{name: (lowest, highest) real time} of a run's repetitions: a compacted run's min and max
+    aggregates, or the repetitions themselves (compact_results.families)."""
+    return {name: (figures["min"]["real_time"], figures["max"]["real_time"])
+            for name, figures in families(benchmarks).items() if "min" in figures}
 
 
 def row_of(name):

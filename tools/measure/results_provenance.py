@@ -34,7 +34,7 @@ import re
 import subprocess
 import sys
 
-from tools.measure import build_record
+from tools.measure import build_record, compact_results
 from tools.measure.code_text import code_text
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -389,6 +389,7 @@ def stamp(path, commit, provenance=None):
         text = _set_entry(text, RECORD, provenance, last=True)
     with open(path, "w", encoding="utf-8") as file:
         file.write(text)
+    compact_results.compact_file(path)
 
 
 def status(root, results_files):

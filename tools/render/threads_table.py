@@ -18,36 +18,36 @@ import re
 import statistics
 import sys
 
+from tools.measure import compact_results
 from tools.render.number_formats import fixed, grouped_whole_or_three, short_rate
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
 
 
-def thread_rates(run, counter="items_per_second"):
-    """{technique: {threads: [the counter of each repetition]}}, techniques in run order, and the
-    input's name. The counter is prices per second unless told."""
-    rates = {}
+def threaded_rows(run):
+    """[(technique, threads, row name, {aggregate name: entry})] of the run's threaded rows in run
+    order, from a run compacted or not (compact_results.families)."""
+    found = []
     inputs = set()
-    for entry in run["benchmarks"]:
-        if entry.get("run_type", "iteration") != "iteration" or entry.get("error_occurred"):
-            continue
-        match = ROW_NAME.match(entry.get("run_name", entry["name"]))
-        if not match:
-            continue
-        inputs.add(match["input"])
-        per_count = rates.setdefault(match["technique"], {})
-        if counter in entry:
-            per_count.setdefault(int(match["threads"]), []).append(entry[counter])
+    for name, figures in compact_results.families(run["benchmarks"]).items():
+        match = ROW_NAME.match(name or "")
+        if match:
+            inputs.add(match["input"])
+            found.append((match["technique"], int(match["threads"]), name, figures))
     if len(inputs) > 1:
         raise ValueError("threaded rows of more than one input: " + ", ".join(sorted(inputs)))
-    return rates, (inputs.pop() if inputs else None)
+    return found
 
 
 def medians(run, counter="items_per_second"):
-    """{technique: {threads: median of the counter}}, prices per second unless told."""
-    rates, _ = thread_rates(run, counter)
-    return {technique: {n: statistics.median(values) for n, values in per_count.items() if values}
-            for technique, per_count in rates.items()}
+    """{technique: {threads: median of the counter over the repetitions}}, techniques in run order,
+    prices per second unless told."""
+    table = {}
+    for technique, threads, _, figures in threaded_rows(run):
+        per_count = table.setdefault(technique, {})
+        if counter in figures["median"]:
+            per_count[threads] = figures["median"][counter]
+    return table
 
 
 def efficiency(per_count, threads):
@@ -121,19 +121,19 @@ def timing_note(run):
     """One paragraph on how the rows were taken: the machine, the load, how far apart the
     threads started and finished, and the shortest round."""
     context = run.get("context", {})
-    rows = [entry for entry in run["benchmarks"]
-            if entry.get("run_type", "iteration") == "iteration" and not entry.get("error_occurred")
-            and ROW_NAME.match(entry.get("run_name", entry["name"]))]
+    rows = threaded_rows(run)
     seconds = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    skew = max(rows, key=lambda entry: entry.get("start_skew_us", 0))
-    shortest = min(rows, key=lambda entry: entry["real_time"] * seconds[entry["time_unit"]])
-    threaded_skews = [entry.get("start_skew_us", 0) for entry in rows
-                      if ROW_NAME.match(entry.get("run_name", entry["name"]))["threads"] != "1"]
+    # Each row's largest skew and shortest round, and every repetition's skew where threads start apart.
+    skew = max((figures["max"] for *_, figures in rows), key=lambda entry: entry.get("start_skew_us", 0))
+    shortest = min((figures["min"] for *_, figures in rows),
+                   key=lambda entry: entry["real_time"] * seconds[entry["time_unit"]])
+    threaded_skews = [value for _, threads, _, figures in rows if threads != 1
+                      for value in figures.get(compact_results.EACH, {}).get("start_skew_us", [])]
     load = context.get("load_avg", [])
-    repetitions = max((entry.get("repetitions", 1) for entry in rows), default=1)
+    repetitions = max((figures["median"].get("repetitions", 1) for *_, figures in rows), default=1)
 
     def row_name(entry):
-        return entry.get("run_name", entry["name"]).replace("/manual_time", "")
+        return entry["run_name"].replace("/manual_time", "")
 
     parts = [
         f"Medians of {repetitions} repetitions, taken {context.get('date', '?')[:16].replace('T', ' ')} UTC on "
