@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "techniques/measured_call.hpp"
 #include "techniques/each_call_timing.hpp"
+#include "techniques/measured_call.hpp"
 // The headers of the rows' calls, written from techniques/rows.json (the companion's CMakeLists.txt).
 #include "technique_row_headers.hpp"
 
