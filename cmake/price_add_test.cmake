@@ -1,6 +1,6 @@
 # price_add_test(<name> <source>...): a GoogleTest executable linked with the parsers, whose
 # cases CTest lists one by one. Included from the top level, so that every folder's tests
-# (tests/, bench/, fuzz/) see the function and GoogleTest's imported targets.
+# (tests/, bench/) see the function and GoogleTest's imported targets.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

@@ -23,16 +23,16 @@
 #include <string_view>
 #include <vector>
 
-#include "decimal_reading.hpp"
-#include "documented_differences.hpp"
-#include "notation_classes.hpp"
+#include "oracle/decimal_reading.hpp"
+#include "oracle/documented_differences.hpp"
+#include "oracle/notation_classes.hpp"
+#include "oracle/users_row.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "price/regex/price_actions.hpp"
 #include "price/regex/xpressive_price_parser.hpp"
 #include "shared/escaped_bytes.hpp"
 #include "techniques/regex/regex_parsers.hpp"
 #include "techniques/techniques.hpp"
-#include "users_row.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {

@@ -8,6 +8,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+# The planted faults (fuzz/planted_faults) still apply to the code they plant a fault in, checked
+# in seconds before the build: one whose context has moved is to be written anew, not found out
+# after the fuzzers' minutes.
+python3 fuzz/planted_faults.py --check
+
 scripts/install-dependencies.sh clang-14 libfuzzer-14-dev
 
 # The preset turns the companion on: field_fuzzer and price_file_fuzzer run its techniques and

@@ -255,7 +255,7 @@ def report(agreement, fuzz, measures=None, crash=None, stages=None):
         lines.append("None.")
     lines += ["", "## Documented differences", ""]
     if agreement["documented_distinct"]:
-        lines += ["Where a correctly rounded or exact reader may differ from %s (fuzz/users_row.hpp): the "
+        lines += ["Where a correctly rounded or exact reader may differ from %s (bench/companion/oracle/users_row.hpp): the "
                   "rounding of doubles beyond their precision, the exact half, the scales Qi cannot reach." % reference,
                   ""]
         lines += texts_table(agreement["documented"], agreement["documented_distinct"], row, reference)

@@ -3,10 +3,10 @@
 //   price_row_agreement [--row=NAME] [--notations=CLASS,...] [--prices=FILE] [--text=FILE]...
 //   price_row_agreement --write-seeds=FOLDER
 // NAME defaults to the build's user row (PRICE_EXTRA_PARSER_SOURCE). The texts: the built-in
-// inputs, the notation texts (every class of fuzz/notation_classes.hpp in both signs, negative
+// inputs, the notation texts (every class of oracle/notation_classes.hpp in both signs, negative
 // parts of a unit, the 64-bit borders), the tape, the lines of FILE, and each --text FILE whole
 // as one text (a fuzzer's input). A text is agreed on when both read the same price or both none;
-// a documented difference of a correctly rounded or exact reader (fuzz/users_row.hpp) is counted
+// a documented difference of a correctly rounded or exact reader (oracle/users_row.hpp) is counted
 // apart, and so is a text that the reference reads and the row refuses when one of its notation
 // classes lies outside the claim (--notations, "plain" by default). Any other answer is a
 // difference; every text is also tallied by class and outcome. Should the row crash, the text it
@@ -27,14 +27,14 @@
 #include <string_view>
 #include <vector>
 
-#include "decimal_reading.hpp"
-#include "notation_classes.hpp"
-#include "notation_texts.hpp"
+#include "oracle/decimal_reading.hpp"
+#include "oracle/notation_classes.hpp"
+#include "oracle/notation_texts.hpp"
+#include "oracle/users_row.hpp"
 #include "shared/escaped_bytes.hpp"
 #include "shared/json_writer.hpp"
 #include "shared/program_options.hpp"
 #include "techniques/techniques.hpp"
-#include "users_row.hpp"
 #include "workloads/agreement_check.hpp"
 #include "workloads/benchmark_inputs.hpp"
 #include "workloads/price_file.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "techniques/call_once.hpp"
 #include "techniques/each_call_timing.hpp"
+#include "techniques/measured_call.hpp"
 // The headers of the rows' calls, written from techniques/rows.json (the companion's CMakeLists.txt).
 #include "technique_row_headers.hpp"
 
@@ -38,13 +38,13 @@ price time_calls(benchmark::State& state, std::vector<text_range> const& texts, 
   if (texts.size() == 1) {
     text_range const only = texts.front();
     for (auto _ : state) {
-      call_once(call, only, result);
+      measured_call(call, only, result);
     }
   } else {
     std::size_t const size = texts.size();
     std::size_t next = 0;
     for (auto _ : state) {
-      call_once(call, texts[next], result);
+      measured_call(call, texts[next], result);
       if (++next == size) {
         next = 0;
       }
@@ -64,7 +64,7 @@ price time_passes(benchmark::State& state, std::vector<text_range> const& texts,
   auto const batch = static_cast<benchmark::IterationCount>(texts.size());
   while (state.KeepRunningBatch(batch)) {
     for (text_range const& text : texts) {
-      call_once(call, text, result);
+      measured_call(call, text, result);
     }
   }
   return result;
@@ -77,7 +77,7 @@ thread_pass pass_calling(Call const call) {
   return [call](text_range const* first, text_range const* last) {
     price result = 0;
     for (; first != last; ++first) {
-      call_once(call, *first, result);
+      measured_call(call, *first, result);
     }
     return result;
   };

@@ -365,6 +365,15 @@ TEST(TextAgreementTest, ASpreadTallyIsTheTallyOfOneThread) {
   }
 }
 
+// A thread that cannot make its techniques stops the tally with its failure, not with a tally
+// short of its chunks.
+TEST(TextAgreementTest, AThreadsFailureIsTheTallys) {
+  std::vector<technique> const techniques = findings_techniques();
+  text_store const store(std::vector<std::string>(3 * 4096, "1"));
+  tally_spread spread{3, []() -> std::vector<technique> { throw std::runtime_error("no parsers"); }, {}};
+  EXPECT_THROW(tally_agreement(techniques, 0, store.ranges(), spread), std::runtime_error);
+}
+
 // The console's lines: `path:LINE: technique: what: text`, the first few of each kind, then how
 // many more; a text escaped and cut short.
 TEST(TallyLinesTest, PrintsTheFirstFindingsOfEachKindCompilerStyle) {

@@ -1,4 +1,4 @@
-#include "documented_differences.hpp"
+#include "oracle/documented_differences.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "decimal_reading.hpp"
+#include "oracle/decimal_reading.hpp"
 #include "price/expression/quick_price_parsers.hpp"
 #include "techniques/techniques.hpp"
 #include "workloads/text_store.hpp"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "decimal_reading.hpp"
+#include "oracle/decimal_reading.hpp"
 #include "price/price.hpp"
 #include "techniques/answer.hpp"
 #include "techniques/row_traits.hpp"

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "decimal_reading.hpp"
-#include "documented_differences.hpp"
-#include "notation_classes.hpp"
+#include "oracle/decimal_reading.hpp"
+#include "oracle/documented_differences.hpp"
+#include "oracle/notation_classes.hpp"
 #include "techniques/answer.hpp"
 
 // The rules for a user's parser set beside the rows (PRICE_EXTRA_PARSER_SOURCE), shared by the
