@@ -543,11 +543,13 @@ def voided(root, results_path, results, build=None, shared=None):
             void.whole.append("code every figure depends on changed (%s)" % ", ".join((harness or sorted(changed_units))[:4]))
         else:
             void.rows |= set().union(set(), *(owners.get(unit, set()) for unit in changed_units)) & measured_rows
+    unbuilt = []
     if build is not None:
-        void.left_out = sorted(row for row, library in manifest_rows(root)
-                               if library and row not in optional_rows_built(root, build.get("compiled") or build["units"])
-                               and any(unit in units for unit in snapshot["rows"].get(row, [])))
-    _missing(root, results_file, results, void)
+        built = optional_rows_built(root, build.get("compiled") or build["units"])
+        unbuilt = [row for row, library in manifest_rows(root) if library and row not in built]
+        # Said of the rows it measured; a row the build cannot make is not missing from any file.
+        void.left_out = [row for row in unbuilt if any(unit in units for unit in snapshot["rows"].get(row, []))]
+    _missing(root, results_file, results, void, unbuilt)
     return void
 
 
@@ -590,12 +592,12 @@ def _voided_by_entries(root, results_file, measured_by, snapshot, units, has_row
             void.whole.append("%s changed besides its entries" % manifest)
 
 
-def _missing(root, results_file, results, void):
+def _missing(root, results_file, results, void, unbuilt):
     """The rows and inputs of the manifests that a results file lacks, but for the rows this build
-    leaves out."""
+    leaves out (`unbuilt`)."""
     if results_file.every_row and results_file.rows:
         held = set(results_file.rows(results))
-        void.missing_rows = [row for row, _ in manifest_rows(root) if row not in held and row not in void.left_out]
+        void.missing_rows = [row for row, _ in manifest_rows(root) if row not in held and row not in unbuilt]
     if results_file.inputs:
         held = set(results_file.inputs(results))
         void.missing_inputs = [name for name in manifest_inputs(root) if name not in held]
