@@ -216,14 +216,14 @@ class TheCheckSaysWhatItCompared(Fixture):
         self.use_build(self.build(objects={unit: "clang" for unit in self.READS}, toolchain=CLANG))
         state, _, notes = self.check()
         self.assertEqual(state, "ok")
-        self.assertEqual(notes, ["measured with g++ 12.2.0 and Boost 1.81.0; this build clang++ 14.0.6: "
+        self.assertEqual(notes, ["measured with g++ 12.2.0 and Boost 1.81.0; this build: clang++ 14.0.6: "
                                  "objects not compared"])
 
     def test_a_row_this_build_leaves_out_is_said_not_failed(self):
         self.use_build(self.build(without={"rows/fancy.cpp"}, toolchain=dict(GCC, libraries={"boost": "1.81.0"})))
         state, _, notes = self.check()
         self.assertEqual(state, "ok")
-        self.assertIn("measured with g++ 12.2.0 and Boost 1.81.0; this build fancy not found, without the rows "
+        self.assertIn("measured with g++ 12.2.0 and Boost 1.81.0; this build: no fancy, without the rows "
                       "fancy: objects not compared", notes)
         self.assertIn("this build leaves out the rows fancy: their figures stand as measured, not compared", notes)
 

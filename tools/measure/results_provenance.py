@@ -301,7 +301,8 @@ def toolchain_difference(measured, now):
         differences.append(now["compiler"])
     libraries = sorted(name for name in set(measured["libraries"]) | set(now["libraries"])
                        if measured["libraries"].get(name) != now["libraries"].get(name))
-    differences += ["%s %s" % (name, now["libraries"].get(name, "not found")) for name in libraries]
+    differences += ["%s %s" % (name, now["libraries"][name]) if name in now["libraries"] else "no %s" % name
+                    for name in libraries]
     left_out = sorted(set(measured.get("optional_rows", [])) - set(now.get("optional_rows", [])))
     if left_out:
         differences.append("without the rows %s" % ", ".join(left_out))
@@ -482,7 +483,7 @@ def comparable(root, snapshot, build):
     now = toolchain_of(root, build)
     difference = toolchain_difference(snapshot.get("toolchain"), now)
     if difference:
-        return False, "measured with %s; this build %s: objects not compared" % (
+        return False, "measured with %s; this build: %s: objects not compared" % (
             describe(snapshot.get("toolchain")), difference)
     return True, None
 
