@@ -664,9 +664,12 @@ def check(root, results_path, builds=None, build=build_record.BUILD, notes=None)
             lacks.append("the row(s) %s" % ", ".join(void.missing_rows))
         if void.missing_inputs:
             lacks.append("the input(s) %s" % ", ".join(void.missing_inputs))
-        measure = ("%s --missing" % REMEASURE) if results_file.mend else results_file.measured_by
-        failures.append("it lacks %s of the manifests: measure just those beside the anchors: %s" % (
-            " and ".join(lacks), measure))
+        if results_file.mend:
+            failures.append("it lacks %s of the manifests: measure just those beside the anchors: %s --missing" % (
+                " and ".join(lacks), REMEASURE))
+        else:
+            failures.append("it lacks %s of the manifests: it is measured whole: %s" % (
+                " and ".join(lacks), results_file.measured_by))
     if failures:
         return "failed", "%s was measured at %s; %s" % (results_path, commit[:12], " ".join(failures))
     same = (", the same code generated from %d changed unit(s)" % len(void.same_code)) if void.same_code else ""
