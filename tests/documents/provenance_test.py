@@ -178,6 +178,33 @@ class WhatAChangeVoids(Fixture):
         self.assertEqual(self.void(self.build()).rows, {"fast"})
 
 
+class EachFileDependsOnItsOwnFigures(unittest.TestCase):
+    """The companion program's units that each results file declares move none of its figures."""
+
+    def test_the_units_each_file_leaves_out(self):
+        results = "bench/companion/results/"
+        everything = {path for path in provenance.RESULTS_FILES if path.startswith(results)} - {results + "ablation.json"}
+        cases = [
+            ("bench/companion/programs/latency_rows.cpp", {results + "latency.json"}),
+            ("bench/companion/programs/latency_run.cpp", {results + "latency.json"}),
+            ("bench/companion/workloads/text_agreement.cpp", {results + "prices_file.json"}),
+            ("bench/companion/workloads/tally_json.cpp", {results + "prices_file.json"}),
+            ("bench/companion/programs/file_rows.cpp", {results + "prices_file.json"}),
+            ("bench/companion/programs/companion_benchmark.cpp", everything - {results + "build_cost.json"}),
+            ("bench/companion/workloads/benchmark_inputs.cpp", everything - {results + "build_cost.json"}),
+        ]
+        for unit, voided in cases:
+            with self.subTest(unit):
+                self.assertEqual({path for path in everything
+                                  if not (provenance.RESULTS_FILES[path].leaves_out
+                                          and provenance.RESULTS_FILES[path].leaves_out.match(unit))}, voided)
+
+    def test_the_ablation_rows_are_its_steps(self):
+        rows = provenance.RESULTS_FILES["bench/companion/results/ablation.json"].rows
+        self.assertEqual(rows({"steps": [{"row": None}, {"row": "pegtl"}, {"row": "pegtl"}, {"row": "re2"}]}),
+                         ["pegtl", "re2"])
+
+
 class Membership(Fixture):
     def test_rows_and_inputs_the_file_lacks(self):
         new_row = {"name": "new", "units": ["rows/new.cpp"]}
