@@ -47,6 +47,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 from tools.measure import build_record, compact_results
 from tools.measure.code_text import code_text
@@ -838,7 +839,6 @@ def _recover_entries(root, commit):
 
 def _manifest_root(manifest, text):
     """A scratch root holding `manifest` with `text`, to read its entries as the tree's are read."""
-    import tempfile
     folder = tempfile.TemporaryDirectory()
     os.makedirs(os.path.dirname(os.path.join(folder.name, manifest)), exist_ok=True)
     with open(os.path.join(folder.name, manifest), "w", encoding="utf-8") as file:
