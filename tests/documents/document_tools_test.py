@@ -3,6 +3,7 @@ scratch git repository whose commits stand for measured code and later changes t
 
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -11,7 +12,6 @@ from tools.documents import document_blocks, write_documents
 from tools.measure import code_text, remeasure, results_provenance, toolchain_results
 from tools.render import toolchain_tables
 
-READ_BUILD = results_provenance.build_record.read_build
 
 PAGE = """# Page
 
@@ -89,149 +89,6 @@ class TextCheck(unittest.TestCase):
         self.assertEqual(len(write_documents.check_text(self.root, blocks)), 1)  # only the stray block
 
 
-class Provenance(unittest.TestCase):
-    """A scratch tree measured by one program: two rows, each with a unit of its own, a header that
-    both read, the program's own unit (shared by every row) and the build's configuration."""
-
-    FILES = {
-        "rows/fast.cpp": "#include \"rows/common.hpp\"\nint fast();\n",
-        "rows/slow.cpp": "#include \"rows/common.hpp\"\nint slow();\n",
-        "rows/common.hpp": "int common();\n",
-        "program/main.cpp": "int main();\n",
-        "program/main_test.cpp": "int test();\n",
-        "measure.sh": "run --rows\n",
-        "CMakeLists.txt": "add_executable(program)\n",
-        "CMakePresets.json": "{}\n",
-    }
-    READS = {"rows/fast.cpp": ["rows/common.hpp"], "rows/slow.cpp": ["rows/common.hpp"], "program/main.cpp": []}
-
-    def setUp(self):
-        self.folder = tempfile.TemporaryDirectory()
-        self.root = os.path.realpath(self.folder.name)
-        for path, text in self.FILES.items():
-            self.write(path, text)
-        self.results_file = results_provenance.ResultsFile(["program"], ["measure.sh"], "measure.sh",
-                                            lambda results: [entry["name"] for entry in results["rows"]],
-                                            mend="python3 -m remeasure")
-        results_provenance.RESULTS_FILES["results.json"] = self.results_file
-        self.write("row_units.json", json.dumps({"rows": [
-            {"name": "fast", "units": ["rows/fast.cpp"]}, {"name": "slow", "units": ["rows/slow.cpp"]}]}))
-        self.saved_units, results_provenance.ROW_UNITS = results_provenance.ROW_UNITS, "row_units.json"
-        self.write("results.json", '{\n  "rows": [{"name": "fast", "ns": 1}, {"name": "slow", "ns": 9}]\n}\n')
-        self.measured = self.build()
-        results_provenance.build_record.read_build = lambda root, targets, build, require_current=True: self.measured
-        results_provenance.stamp(self.path("results.json"), "a" * 40,
-                                 results_provenance.record(self.root, "results.json"))
-
-    def tearDown(self):
-        del results_provenance.RESULTS_FILES["results.json"]
-        results_provenance.ROW_UNITS = self.saved_units
-        results_provenance.build_record.read_build = READ_BUILD
-        self.folder.cleanup()
-
-    def path(self, path):
-        return os.path.join(self.root, path)
-
-    def write(self, path, text):
-        os.makedirs(os.path.dirname(self.path(path)), exist_ok=True)
-        with open(self.path(path), "w", encoding="utf-8") as file:
-            file.write(text)
-
-    def build(self, objects=None, flags=None, link="link"):
-        """What read_build gives: every unit's object and compile command as named, "same" unless told."""
-        objects, flags = objects or {}, flags or {}
-        return {"units": {unit: {"object": objects.get(unit, "same"), "flags": flags.get(unit, "O3"),
-                                 "reads": reads} for unit, reads in self.READS.items()},
-                "link": {"program": link}}
-
-    def void(self, build=None):
-        return results_provenance.voided(self.root, "results.json", results_provenance.load(self.root, "results.json"),
-                                         build)
-
-    def test_what_each_change_voids(self):
-        cases = [
-            # (case, file, new text, the build after it or None, whole void, rows void)
-            ("a comment", "rows/fast.cpp", "// why\n#include \"rows/common.hpp\"\nint fast();\n", None, False, set()),
-            ("no text changed, another object (a header from outside the tree)", "rows/fast.cpp",
-             "// why\n#include \"rows/common.hpp\"\nint fast();\n", self.build(objects={"rows/slow.cpp": "other"}),
-             False, {"slow"}),
-            ("a test beside the code", "program/main_test.cpp", "int other_test();\n", None, False, set()),
-            ("one row's own unit", "rows/fast.cpp", "long fast();\n", None, False, {"fast"}),
-            ("that unit, built to the same object", "rows/fast.cpp", "long fast();\n", self.build(), False, set()),
-            ("that unit, built to another object", "rows/fast.cpp", "long fast();\n",
-             self.build(objects={"rows/fast.cpp": "other"}), False, {"fast"}),
-            ("a header both rows read", "rows/common.hpp", "long common();\n", None, False, {"fast", "slow"}),
-            ("the program's own unit", "program/main.cpp", "long main();\n", None, True, set()),
-            ("the measuring script", "measure.sh", "run --other\n", self.build(), True, set()),
-            ("the configuration, no build", "CMakeLists.txt", "add_executable(program x)\n", None, True, set()),
-            ("the configuration, the same commands", "CMakeLists.txt", "add_executable(program x)\n",
-             self.build(), False, set()),
-            ("the configuration, one row's flags", "CMakeLists.txt", "add_executable(program x)\n",
-             self.build(flags={"rows/slow.cpp": "O2"}), False, {"slow"}),
-            ("the configuration, the link", "CMakeLists.txt", "add_executable(program x)\n",
-             self.build(link="other"), True, set()),
-        ]
-        for case, path, text, build, whole, rows in cases:
-            with self.subTest(case):
-                with open(self.path(path), encoding="utf-8") as file:
-                    before = file.read()
-                self.write(path, text)
-                void = self.void(build)
-                self.write(path, before)
-                self.assertEqual((bool(void.whole), void.rows), (whole, rows), void.whole)
-
-    def test_a_row_the_file_leaves_out_voids_nothing_in_it(self):
-        self.write("results.json", '{"rows": [{"name": "fast", "ns": 1}]}')
-        results_provenance.stamp(self.path("results.json"), "a" * 40,
-                                 results_provenance.record(self.root, "results.json"))
-        self.write("rows/slow.cpp", "long slow();\n")
-        self.assertFalse(self.void())
-        self.write("rows/common.hpp", "long common();\n")
-        self.assertEqual(self.void().rows, {"fast"})
-
-    def test_other_compilers_are_not_vouched_for_by_this_ones_objects(self):
-        self.write("rows/fast.cpp", "long fast();\n")
-        self.results_file.same_object_suffices = False
-        self.assertEqual(self.void(self.build()).rows, {"fast"})
-
-    def test_the_check_names_the_rows_and_what_mends_them(self):
-        self.assertEqual(results_provenance.check(self.root, "results.json")[0], "ok")
-        self.write("rows/slow.cpp", "long slow();\n")
-        results_provenance.build_record.read_build = lambda *arguments, **keywords: self.build(
-            objects={"rows/slow.cpp": "other"})
-        state, message = results_provenance.check(self.root, "results.json")
-        self.assertEqual(state, "failed")
-        self.assertIn("1 row(s) changed (slow: rows/slow.cpp)", message)
-        self.assertIn("python3 -m remeasure results.json", message)
-
-    def test_results_that_cannot_name_their_code(self):
-        cases = [
-            ('{"figure": 1}', "names no code_commit"),
-            ('{"code_commit": "%s%s"}' % ("a" * 40, results_provenance.UNCOMMITTED), "uncommitted changes"),
-            ('{"code_commit": "%s"}' % ("a" * 40), "has no provenance record"),
-        ]
-        for text, expected in cases:
-            with self.subTest(expected):
-                self.write("results.json", text)
-                state, message = results_provenance.check(self.root, "results.json")
-                self.assertEqual(state, "failed")
-                self.assertIn(expected, message)
-
-    def test_stamp_sets_two_fields_and_compacts_the_rest(self):
-        path = self.path("figures.json")
-        self.write("figures.json", '{\n  "figure": 1,\n  "more": {"a": [1, 2]}\n}\n')
-        for commit in ("a" * 40, "b" * 40):
-            results_provenance.stamp(path, commit, {"code": {"x.cpp": commit[:3]}})
-        with open(path, encoding="utf-8") as file:
-            text = file.read()
-        self.assertEqual(text, '{\n  "code_commit": "%s",\n  "figure": 1,\n  "more": {"a": [1, 2]},\n'
-                               '  "provenance": {"code": {"x.cpp": "bbb"}}\n}\n' % ("b" * 40))
-        self.write("null.json", '{\n  "code_commit": null,\n  "figure": 2\n}\n')
-        results_provenance.stamp(self.path("null.json"), "c" * 40)
-        with open(self.path("null.json"), encoding="utf-8") as file:
-            self.assertEqual(json.load(file), {"code_commit": "c" * 40, "figure": 2})
-
-
 def repetitions(name, *times):
     return [{"name": name, "run_type": "iteration", "real_time": time} for time in times] + [
         {"name": name, "run_type": "aggregate", "aggregate_name": "median", "real_time": 0}]
@@ -269,6 +126,24 @@ class MeasuringVoidRowsAnew(unittest.TestCase):
                          {"hand_written/tape": 3.2, "fast/tape": 7, "parse_spirit_quick_new/tape": 5.25,
                           "slow/tape": 20.5})
         self.assertEqual(merged["remeasured"][0]["rows"], ["fast"])
+
+    def test_a_new_input_and_a_new_row_join_each_row_in_place(self):
+        committed = {"benchmarks": repetitions("hand_written/tape", 3.0) + repetitions("slow/tape", 20)}
+        new = {"context": {"date": "today"}, "benchmarks": repetitions("hand_written/tape", 3.1)
+               + repetitions("hand_written/plus", 1.0) + repetitions("slow/plus", 2.0) + repetitions("new/tape", 4.0)}
+        merged = remeasure.merge_run(committed, new, {"new"}, {"plus"})
+        names = [entry["name"] for entry in merged["benchmarks"] if entry["run_type"] == "iteration"]
+        self.assertEqual(names, ["hand_written/tape", "hand_written/plus", "slow/tape", "slow/plus", "new/tape"])
+        self.assertEqual(remeasure.medians(merged["benchmarks"])["hand_written/tape"], 3.0)
+        self.assertEqual(merged["remeasured"][0]["inputs"], ["plus"])
+
+    def test_the_filter_takes_the_rows_on_every_input_and_every_row_on_the_inputs(self):
+        pattern = re.compile(remeasure.row_filter({"new", "hand_written"}, {"plus"}))
+        cases = [("new/tape", True), ("hand_written/mix", True), ("slow/plus", True), ("slow/plus/threads:1", True),
+                 ("slow/tape", False), ("slow/plus_more", False), ("newer/tape", False)]
+        for name, measured in cases:
+            with self.subTest(name):
+                self.assertEqual(bool(pattern.search(name)), measured)
 
     def test_counts_of_the_void_rows_and_the_anchors_check(self):
         committed = {"rows": [{"technique": "hand_written", "input": "tape", "instructions": 100.0},

@@ -3,11 +3,16 @@ from the repository's root:
 
     python3 -m tools.documents.write_documents                 rewrites every block (no measuring;
                                                                under a second)
-    python3 -m tools.documents.write_documents --check [WHAT]  fails naming each block that differs
+    python3 -m tools.documents.write_documents --check [WHAT] [--build=DIR]
+                                                               fails naming each block that differs
                                                                from what the results give (WHAT =
                                                                text), or each results file whose
                                                                code changed since it was measured
-                                                               (WHAT = provenance); both by default
+                                                               or that lacks a row or an input of
+                                                               the manifests (WHAT = provenance,
+                                                               objects compared in the build DIR,
+                                                               build/release unless told); both by
+                                                               default
     python3 -m tools.documents.write_documents --list          the blocks, their documents and
                                                                results
 
@@ -342,16 +347,20 @@ def markdown_documents(root):
     return found
 
 
-def check_provenance(root):
+def check_provenance(root, build=results_provenance.build_record.BUILD, notes=None):
+    """(failures, skipped) of the results against their code, with the build in `build`; what the
+    check could not compare (another toolchain, rows this build leaves out) is added to `notes`."""
     failures, skipped = list(call_budget_check.failures(root)), []
     failures += ["%s: %s" % (ABLATION, message) for message in ablation_table.rows_not_fastest(read_json(root, ABLATION))]
-    builds = {}
+    builds, said = {}, []
     for results in sorted(results_provenance.RESULTS_FILES):
-        state, message = results_provenance.check(root, results, builds)
+        state, message = results_provenance.check(root, results, builds, build, said)
         if state == "failed":
             failures.append(message)
         elif state == "skipped":
             skipped.append(message)
+    if notes is not None:
+        notes += results_provenance.unique(said)
     return failures, skipped
 
 
@@ -365,15 +374,20 @@ def main(arguments):
             sys.exit(__doc__)
         write(ROOT, BLOCKS)
         return 0
+    build = [argument.split("=", 1)[1] for argument in arguments if argument.startswith("--build=")]
+    arguments = [argument for argument in arguments if not argument.startswith("--build=")]
     what = arguments[1] if len(arguments) > 1 else "all"
     if what not in ("all", "text", "provenance"):
         sys.exit(__doc__)
-    failures, skipped = [], []
+    failures, skipped, notes = [], [], []
     if what in ("all", "text"):
         failures += check_text(ROOT, BLOCKS)
     if what in ("all", "provenance"):
-        more_failures, skipped = check_provenance(ROOT)
+        more_failures, skipped = check_provenance(ROOT, build[-1] if build else results_provenance.build_record.BUILD,
+                                                  notes)
         failures += more_failures
+    for note in notes:
+        print("NOTE: " + note)
     for failure in failures:
         print("FAILED: " + failure)
     for message in skipped:

@@ -7,6 +7,11 @@
     python3 -m tools.measure.remeasure --all [--dry-run] [--core=N]
         every void results file, in order: the threaded runs first, alone, on an otherwise idle
         machine, then the runs pinned to one core; prints what it will run and about how long first
+    python3 -m tools.measure.remeasure --missing [--dry-run] [--core=N]
+        the rows and inputs of the manifests that results files lack (a row or an input added),
+        and no more: each beside the anchors, merged into the committed files
+
+A file's void rows are measured with the rows and inputs it lacks, in the same run.
 
 The timed rows (run.json, threads.json) run beside the anchors (hand_written and the reference,
 parse_spirit_quick_new) in the same run, pinned to CORE (13 unless told); the new figures are
@@ -54,8 +59,14 @@ SECONDS_A_ROW = 20
 SECONDS_A_TECHNIQUE = 35
 
 
-def row_filter(rows):
-    return "^(%s)/" % "|".join(re.escape(row) for row in sorted(rows))
+def row_filter(rows, inputs=()):
+    """The benchmark filter of `rows` on every input, and of every row on `inputs`."""
+    alternatives = []
+    if rows:
+        alternatives.append("^(%s)/" % "|".join(re.escape(row) for row in sorted(rows)))
+    if inputs:
+        alternatives.append("^[^/]+/(%s)(/|$)" % "|".join(re.escape(name) for name in sorted(inputs)))
+    return "|".join(alternatives)
 
 
 def medians(benchmarks):
@@ -83,6 +94,11 @@ def row_of(name):
     return name.split("/", 1)[0]
 
 
+def input_of(entry):
+    name = entry.get("run_name") or entry["name"]
+    return name.split("/")[1] if "/" in name else None
+
+
 def anchors_outside(committed, new, anchors=provenance.ANCHORS):
     """The anchor rows whose new median lies outside their committed spread, as messages; also
     an anchor the new run lacks."""
@@ -98,24 +114,30 @@ def anchors_outside(committed, new, anchors=provenance.ANCHORS):
     return outside
 
 
-def merge_run(committed, new, rows):
-    """`committed` (a run's JSON) with every entry of `rows` replaced by the new run's, in place."""
+def merge_run(committed, new, rows, inputs=()):
+    """`committed` (a run's JSON) with every entry of `rows`, and every row's entries on `inputs`,
+    replaced by the new run's, in place; a row's entries on an input new to it follow its others."""
+    def measured_anew(entry):
+        return row_of(entry["name"]) in rows or input_of(entry) in inputs
     fresh = {}
     for entry in new["benchmarks"]:
-        fresh.setdefault(row_of(entry["name"]), []).append(entry)
+        if measured_anew(entry):
+            fresh.setdefault(row_of(entry["name"]), []).append(entry)
     merged, done = [], set()
-    for entry in committed["benchmarks"]:
+    entries = committed["benchmarks"]
+    for index, entry in enumerate(entries):
         row = row_of(entry["name"])
-        if row not in rows:
+        if not measured_anew(entry):
             merged.append(entry)
-        elif row not in done:
-            merged += fresh.get(row, [])
+        last_of_row = index + 1 == len(entries) or row_of(entries[index + 1]["name"]) != row
+        if last_of_row and row not in done and row in fresh:
+            merged += fresh[row]
             done.add(row)
-    for row in sorted(set(rows) - done):  # a row new to the file
-        merged += fresh.get(row, [])
+    for row in sorted(set(fresh) - done):  # a row new to the file
+        merged += fresh[row]
     committed["benchmarks"] = merged
-    committed.setdefault("remeasured", []).append({"rows": sorted(rows), "anchors": provenance.ANCHORS,
-                                                   "date": new["context"].get("date")})
+    committed.setdefault("remeasured", []).append({"rows": sorted(rows), "inputs": sorted(inputs),
+                                                   "anchors": provenance.ANCHORS, "date": new["context"].get("date")})
     return committed
 
 
@@ -130,11 +152,12 @@ def counts_outside(committed, new, anchors=provenance.ANCHORS):
     return outside
 
 
-def merge_counts(committed, new, rows):
-    """`committed` with the counts of `rows` replaced, each in its place."""
-    fresh = {(row["technique"], row["input"]): row for row in new["rows"] if row["technique"] in rows}
-    merged = [fresh.pop((row["technique"], row["input"]), row) if row["technique"] in rows else row
-              for row in committed["rows"]]
+def merge_counts(committed, new, rows, inputs=()):
+    """`committed` with the counts of `rows`, and of every row on `inputs`, replaced, each in its place."""
+    fresh = {(row["technique"], row["input"]): row for row in new["rows"]
+             if row["technique"] in rows or row["input"] in inputs}
+    merged = [fresh.pop((row["technique"], row["input"]), row) if row["technique"] in rows or row["input"] in inputs
+              else row for row in committed["rows"]]
     committed["rows"] = merged + list(fresh.values())
     return committed
 
@@ -157,13 +180,19 @@ def merge_build_cost(committed, new, techniques):
     fresh = {technique["name"]: technique for technique in new["techniques"]}
     committed["techniques"] = [fresh.get(t["name"], t) if t["name"] in techniques else t
                                for t in committed["techniques"]]
+    held = {t["name"] for t in committed["techniques"]}
+    committed["techniques"] += [fresh[name] for name in sorted(techniques) if name in fresh and name not in held]
     units = {unit for t in committed["techniques"] if t["name"] in techniques for unit in t["units"]}
     new_units = {(entry["compiler"], entry["unit"]): entry for entry in new["units"]}
     committed["units"] = [new_units.get((e["compiler"], e["unit"]), e) if e["unit"] in units else e
                           for e in committed["units"]]
+    held_units = {(e["compiler"], e["unit"]) for e in committed["units"]}
+    committed["units"] += [e for key, e in new_units.items() if e["unit"] in units and key not in held_units]
     shared = {name for t in committed["techniques"] if t["name"] in techniques for name in t.get("shared", [])}
     new_shared = {entry["name"]: entry for entry in new.get("shared", [])}
     committed["shared"] = [new_shared.get(e["name"], e) if e["name"] in shared else e for e in committed["shared"]]
+    held_shared = {e["name"] for e in committed["shared"]}
+    committed["shared"] += [e for name, e in sorted(new_shared.items()) if name in shared and name not in held_shared]
     committed.setdefault("remeasured", []).append({"techniques": sorted(techniques), "date": new.get("date")})
     return committed
 
@@ -185,31 +214,55 @@ def write_json(path, results):
 
 
 def void_of(path):
-    results_file = provenance.RESULTS_FILES[path]
-    build, why_not = provenance.current_build(ROOT, results_file)
-    if build is None:
-        sys.exit("remeasure: %s" % why_not)
+    """The Void of `path`: the text decides, the current build refines it where it can."""
+    build, _ = provenance.current_build(ROOT, provenance.RESULTS_FILES[path])
     return provenance.voided(ROOT, path, provenance.load(ROOT, path), build)
 
 
-def remeasure_rows(path, core, min_time):
-    """Measures the void rows of `path` anew and merges them; False when the whole file is to be
-    measured instead."""
+def to_measure(void):
+    """(rows, inputs) of a Void to measure: the void ones and those the file lacks."""
+    return set(void.rows) | set(void.missing_rows), set(void.inputs) | set(void.missing_inputs)
+
+
+def describe_step(path, rows, inputs):
+    """What re-measuring `rows` and `inputs` of `path` runs, in words, and about how many minutes."""
+    what = ", ".join(filter(None, ["row(s) %s" % ", ".join(sorted(rows)) if rows else "",
+                                   "input(s) %s" % ", ".join(sorted(inputs)) if inputs else ""]))
+    if path in (RUN, THREADS, COUNTS):
+        anchors = " beside the anchors %s" % ", ".join(provenance.ANCHORS)
+        rows_of_file = len(provenance.RESULTS_FILES[path].rows(provenance.load(ROOT, path)))
+        # A new input takes every row; a row every input.
+        seconds = SECONDS_A_ROW * (len(rows) + 2) + (SECONDS_A_ROW * rows_of_file * len(inputs)) // 7
+        return "%s%s (filter %s)" % (what, anchors, row_filter(rows | set(provenance.ANCHORS), inputs)), \
+            0 if path == COUNTS else max(1, seconds // 60)
+    if path == BUILD_COST:
+        return "the build cost of %s beside its baseline" % what, max(1, SECONDS_A_TECHNIQUE * (len(rows) + 1) // 60)
+    return "the tally of every row, written whole", 0
+
+
+def remeasure_rows(path, core, min_time, dry_run=False):
+    """Measures the void rows of `path` anew, with the rows and inputs it lacks, and merges them;
+    False when the whole file is to be measured instead."""
     if path not in BY_ROWS:
         sys.exit("remeasure: %s is measured whole: %s" % (path, provenance.RESULTS_FILES[path].measured_by))
-    run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark", "price_companion_counts"],
-        stdout=subprocess.DEVNULL)
+    if not dry_run:
+        run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark",
+             "price_companion_counts"], stdout=subprocess.DEVNULL)
     void = void_of(path)
     if void.whole:
         print("remeasure: %s is void whole (%s): measure it anew with %s" % (
             path, "; ".join(void.whole), provenance.RESULTS_FILES[path].measured_by))
         return False
-    if not void.rows:
-        print("remeasure: nothing of %s is void" % path)
+    rows, inputs = to_measure(void)
+    if not rows and not inputs:
+        print("remeasure: nothing of %s is void or missing" % path)
+        return True
+    if dry_run:
+        what, minutes = describe_step(path, rows, inputs)
+        print("  %-52s ~%3d min  %s" % (path, minutes, what))
         return True
     commit = provenance.head_if_clean(ROOT, [path])
     committed = provenance.load(ROOT, path)
-    rows = set(void.rows)
     with tempfile.TemporaryDirectory() as scratch:
         out = os.path.join(scratch, "new.json")
         if path in (RUN, THREADS):
@@ -218,7 +271,7 @@ def remeasure_rows(path, core, min_time):
             # The threaded rows as scripts/measure-threads.sh runs them: every core, none pinned.
             command = ([PROGRAMS + "price_companion_benchmark", "--threads", "--benchmark_min_time=0.5"]
                        if path == THREADS else ["taskset", "-c", str(core), PROGRAMS + "price_companion_benchmark"])
-            command += ["--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS)),
+            command += ["--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS), inputs),
                         "--benchmark_out=" + out, "--benchmark_out_format=json"]
             if min_time:
                 command.append("--benchmark_min_time=" + min_time)
@@ -230,10 +283,10 @@ def remeasure_rows(path, core, min_time):
                 print("remeasure: the anchors moved, so the machine is not as it was for the rest of %s:\n  %s\n"
                       "Measure the whole file anew: %s" % (path, "\n  ".join(outside), provenance.RESULTS_FILES[path].measured_by))
                 return False
-            write_json(path, merge_run(committed, new, rows))
+            write_json(path, merge_run(committed, new, rows, inputs))
         elif path == COUNTS:
             run([sys.executable, "-m", "tools.measure.count_instructions", PROGRAMS + "price_companion_counts", out,
-                 "--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS))])
+                 "--benchmark_filter=" + row_filter(rows | set(provenance.ANCHORS), inputs)])
             with open(out, encoding="utf-8") as file:
                 new = json.load(file)
             outside = counts_outside(committed, new)
@@ -241,10 +294,12 @@ def remeasure_rows(path, core, min_time):
                 print("remeasure: the anchors' counts moved:\n  %s\nCount the whole file anew: %s" % (
                     "\n  ".join(outside), provenance.RESULTS_FILES[path].measured_by))
                 return False
-            write_json(path, merge_counts(committed, new, rows))
+            write_json(path, merge_counts(committed, new, rows, inputs))
         elif path == BUILD_COST:
             baseline = committed["baseline"]
             techniques = {t["name"] for t in committed["techniques"] if rows & set(t["rows"])}
+            # A row new to the file is its own technique.
+            techniques |= {row for row in rows if not any(row in t["rows"] for t in committed["techniques"])}
             print("remeasure: the build cost of %s beside %s, about %d s" % (
                 ", ".join(sorted(techniques)), baseline, SECONDS_A_TECHNIQUE * (len(techniques) + 1)))
             run(["scripts/install-dependencies.sh", "clang", "time"], stdout=subprocess.DEVNULL)
@@ -279,9 +334,10 @@ def remeasure_rows(path, core, min_time):
     return True
 
 
-def plan():
-    """[(results, command, minutes, every core)] for every void results file, in ORDER; one script
-    that measures several files is run once."""
+def plan(missing_only=False):
+    """[(results, command, minutes, every core)] for every void results file (or, `missing_only`,
+    every file that lacks a row or an input of the manifests), in ORDER; one script that measures
+    several files is run once."""
     builds, steps, seen = {}, [], set()
     # A results file not in ORDER comes last, with a guess of its time.
     listed = {path for path, _, _ in ORDER}
@@ -290,16 +346,17 @@ def plan():
         if state != "failed":
             continue
         results_file = provenance.RESULTS_FILES[path]
-        results = provenance.load(ROOT, path) if provenance.RECORD in provenance.load(ROOT, path) else None
-        build = builds.get(tuple(results_file.targets), (None, None))[0]
-        void = provenance.voided(ROOT, path, results, build) if results and build else None
+        results = provenance.load(ROOT, path)
+        try:
+            build = builds.get(tuple(results_file.targets), (None, None))[0]
+            void = provenance.voided(ROOT, path, results, build)
+        except (KeyError, TypeError):  # no record of its own: measured whole
+            void = None
+        if missing_only and (void is None or not (void.missing_rows or void.missing_inputs)):
+            continue
         if results_file.mend and void is not None and not void.whole and path in BY_ROWS:
             command = "python3 -m tools.measure.remeasure " + path
-            minutes = 1
-            if path in (RUN, THREADS):
-                minutes = max(1, SECONDS_A_ROW * (len(void.rows) + 2) // 60)
-            elif path == BUILD_COST:
-                minutes = max(1, SECONDS_A_TECHNIQUE * (len(void.rows) + 1) // 60)
+            minutes = describe_step(path, *to_measure(void))[1]
         else:
             command = results_file.measured_by
         if command in seen:
@@ -313,7 +370,7 @@ def plan():
 
 
 def main(arguments):
-    core, min_time, dry_run, everything, paths = "13", None, False, False, []
+    core, min_time, dry_run, everything, missing, paths = "13", None, False, False, False, []
     for argument in arguments:
         if argument.startswith("--core="):
             core = argument.split("=", 1)[1]
@@ -323,6 +380,8 @@ def main(arguments):
             dry_run = True
         elif argument == "--all":
             everything = True
+        elif argument == "--missing":
+            everything = missing = True
         elif not argument.startswith("--"):
             paths.append(os.path.relpath(os.path.abspath(argument), ROOT).replace(os.sep, "/"))
         else:
@@ -330,22 +389,28 @@ def main(arguments):
     if everything == bool(paths):
         sys.exit(__doc__)
     if paths:
-        return 0 if all(remeasure_rows(path, core, min_time) for path in paths) else 1
-    steps = plan()
+        return 0 if all(remeasure_rows(path, core, min_time, dry_run) for path in paths) else 1
+    steps = plan(missing)
     if not steps:
-        print("nothing is void: every results file is as its code")
+        print("nothing is missing: every results file holds every row and input of the manifests" if missing
+              else "nothing is void: every results file is as its code")
         return 0
-    print("void, to be measured anew in this order (about %d minutes):" % sum(step[2] for step in steps))
+    print("%s, to be measured in this order (about %d minutes):" % (
+        "missing" if missing else "void", sum(step[2] for step in steps)))
     for path, command, minutes, threaded in steps:
         print("  %-58s ~%3d min  %s%s" % (command, minutes, path,
                                            "  (every core: an otherwise idle machine)" if threaded else ""))
     if dry_run:
+        print("measured by each remeasure step above:")
+        for path, command, minutes, threaded in steps:
+            if command.startswith("python3 -m tools.measure.remeasure"):
+                remeasure_rows(path, core, min_time, dry_run=True)
         return 0
     for path, command, minutes, threaded in steps:
         words = command.split()
         if words[:3] == ["python3", "-m", "tools.measure.remeasure"]:
             if not remeasure_rows(words[3], core, min_time):
-                words = provenance.RESULTS_FILES[words[1]].measured_by.split()
+                words = provenance.RESULTS_FILES[words[3]].measured_by.split()
             else:
                 continue
         if words[0] == "scripts/measure-companion.sh" or words[0] == "scripts/measure-latency.sh":
