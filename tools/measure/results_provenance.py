@@ -122,7 +122,8 @@ WORKLOADS = "bench/companion/workloads/"
 # The companion program's units that one kind of its runs alone calls: the latency rows, and the
 # tally of a prices file.
 LATENCY_UNITS = PROGRAMS + r"latency_(rows|run)\.cpp"
-TALLY_UNITS = "(%sfile_rows|%s(text_agreement|tally_[a-z_]+|price_file|progress_meter))\\.cpp" % (PROGRAMS, WORKLOADS)
+TALLY_UNITS = "(%sfile_rows|%s(text_agreement|tally_[a-z_]+|chunk_findings|price_file|progress_meter))\\.cpp" % (
+    PROGRAMS, WORKLOADS)
 NEITHER = "^(%s|%s)$" % (LATENCY_UNITS, TALLY_UNITS)
 RESULTS_FILES = {
     "bench/companion/results/run.json": ResultsFile(
@@ -525,7 +526,11 @@ def voided(root, results_path, results, build=None, shared=None):
         else:
             if any(unit not in build["units"] for unit in units):
                 void.whole.append("a unit measured is no longer built")
-            new_units = sorted(unit for unit in build["units"] if unit not in units and not _new_rows_unit(root, unit, snapshot))
+            # A new row's units are membership, and a new unit of code the file's figures never run
+            # (another kind of run's harness) moves none of them.
+            new_units = sorted(unit for unit in build["units"] if unit not in units
+                               and not _new_rows_unit(root, unit, snapshot)
+                               and not (results_file.leaves_out and results_file.leaves_out.match(unit)))
             if new_units:
                 void.whole.append("units were added to its programs (%s)" % ", ".join(new_units[:3]))
             if any(build["link"].get(target) != measured_by["link"].get(target) for target in measured_by["targets"]):
