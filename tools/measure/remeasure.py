@@ -249,6 +249,9 @@ def remeasure_rows(path, core, min_time, dry_run=False):
         run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark",
              "price_companion_counts"], stdout=subprocess.DEVNULL)
     void = void_of(path)
+    # The tally is deterministic and written whole whatever voided it: nothing to refuse.
+    if void.whole and path == TALLY:
+        void.whole, void.rows = [], set(provenance.RESULTS_FILES[path].rows(provenance.load(ROOT, path)))
     if void.whole:
         print("remeasure: %s is void whole (%s): measure it anew with %s" % (
             path, "; ".join(void.whole), provenance.RESULTS_FILES[path].measured_by))
