@@ -477,6 +477,14 @@ def measured_record(root, results_path, results, shared=None):
     return measured_by, expected, snapshot
 
 
+def units_as_accepted(measured_by, snapshot):
+    """{unit: its record} of what a file measured, each unit's reads as last accepted (a header
+    renamed or newly included since the measuring is read from then on)."""
+    reads = measured_by.get("reads", {})
+    return {unit: dict(snapshot["units"][unit], reads=reads.get(unit, snapshot["units"][unit]["reads"]))
+            for unit in measured_by["units"]}
+
+
 def comparable(root, snapshot, build):
     """Whether the objects of `build` (a read_build() or None) can stand for those measured, and
     if not, why, in one line."""
@@ -495,7 +503,7 @@ def voided(root, results_path, results, build=None, shared=None):
     current build's read_build() of its targets, or None when there is none."""
     results_file = RESULTS_FILES[results_path]
     measured_by, expected, snapshot = measured_record(root, results_path, results, shared)
-    units = {unit: snapshot["units"][unit] for unit in measured_by["units"]}
+    units = units_as_accepted(measured_by, snapshot)
     void = Void()
     same_toolchain, why_not = comparable(root, snapshot, build)
     if why_not:
@@ -764,17 +772,24 @@ def accept_same_objects(root, results_files, build=build_record.BUILD):
             refusals.append("%s: no record in %s" % (results_path, SHARED))
             continue
         measured_by, expected, snapshot = measured_record(root, results_path, None, shared)
-        units = {unit: snapshot["units"][unit] for unit in measured_by["units"]}
+        units = units_as_accepted(measured_by, snapshot)
         changed = [path for path in sorted({p for unit, entry in units.items() for p in [unit] + entry["reads"]})
                    if text_hash(root, path) != expected(path)]
-        other = [path for path in measured_by["scripts"] + measured_by["configuration"]
-                 + sorted(key for key in snapshot["text"] if "#" in key) if text_hash(root, path) != expected(path)]
-        if not changed and not other:
+        configuration = [path for path in measured_by["configuration"] if text_hash(root, path) != expected(path)]
+        other = [path for path in measured_by["scripts"] + sorted(key for key in snapshot["text"] if "#" in key)
+                 if text_hash(root, path) != expected(path)]
+        if not changed and not other and not configuration:
             continue
         if other:
             refusals.append("%s: not code that compiles to an object: %s" % (results_path, ", ".join(other)))
             continue
-        if not results_file.same_object_suffices:
+        # Units whose code moves none of this file's figures: their text may change freely.
+        harness = {unit for unit in units if results_file.leaves_out and results_file.leaves_out.match(unit)
+                   and not any(unit in owned for owned in snapshot["rows"].values())}
+        compiled_changed = [path for path in changed
+                            if any(path == unit or path in entry["reads"] for unit, entry in units.items()
+                                   if unit not in harness)]
+        if compiled_changed and not results_file.same_object_suffices:
             refusals.append("%s: results of other compilers than this build's; its objects say nothing of theirs"
                             % results_path)
             continue
@@ -789,8 +804,18 @@ def accept_same_objects(root, results_files, build=build_record.BUILD):
         if not same_toolchain:
             refusals.append("%s: %s" % (results_path, difference))
             continue
+        if configuration:
+            # A build file's text may change while every compile and link command stays as measured:
+            # the check with this build then voids nothing.
+            void = voided(root, results_path, load(root, results_path), made, shared)
+            if void:
+                refusals.append("%s: the build's configuration changed (%s) and with it %s" % (
+                    results_path, ", ".join(configuration), "; ".join(void.whole) or
+                    "the rows %s" % ", ".join(sorted(void.rows))))
+                continue
+            changed = sorted(set(changed) | set(configuration))
         differing = sorted(unit for unit, entry in units.items()
-                           if (unit in changed or set(entry["reads"]) & set(changed))
+                           if unit not in harness and (unit in changed or set(entry["reads"]) & set(changed))
                            and (made["units"].get(unit, {}).get("object") != entry["object"]
                                 or made["units"].get(unit, {}).get("flags") != entry["flags"]))
         if differing:
@@ -798,16 +823,24 @@ def accept_same_objects(root, results_files, build=build_record.BUILD):
                 results_path, ", ".join(differing), results_file.mend and "%s %s" % (results_file.mend, results_path)
                 or results_file.measured_by))
             continue
-        accepted[results_path] = changed
+        # What each unit reads now: a renamed or newly included header is followed from here on.
+        reads = {unit: [path for path in made["units"][unit]["reads"] if not NOT_MEASURED.search(path)]
+                 for unit in units if unit in made["units"]}
+        reads = {unit: now for unit, now in reads.items() if sorted(now) != sorted(units[unit]["reads"])}
+        newly_read = sorted({path for now in reads.values() for path in now} - {
+            path for entry in units.values() for path in entry["reads"]} - set(units))
+        accepted[results_path] = (sorted(set(changed) | set(newly_read)), reads)
     if refusals:
         raise SystemExit("results_provenance: refused, nothing recorded:\n  " + "\n  ".join(refusals))
-    dirty = git(root, "status", "--porcelain", "--", *sorted({p for paths in accepted.values() for p in paths})).stdout.strip() \
+    dirty = git(root, "status", "--porcelain", "--", *sorted({p for paths, _ in accepted.values() for p in paths})).stdout.strip() \
         if accepted else ""
     if dirty:
         raise SystemExit("results_provenance: refused, the changed text is not committed:\n" + dirty)
     lines = []
-    for results_path, changed in sorted(accepted.items()):
+    for results_path, (changed, reads) in sorted(accepted.items()):
         measured_by = shared["results"][results_path]
+        if reads:
+            measured_by["reads"] = dict(sorted(dict(measured_by.get("reads", {}), **reads).items()))
         kept = set(measured_by.get("same_objects", []))
         if measured_by.get("same_objects_at") and measured_by["same_objects_at"] != head:
             earlier = shared["snapshots"][measured_by["same_objects_at"]]["text"]
