@@ -366,6 +366,37 @@ class SameObjectRecord(Fixture):
                 self.assertIn(expected, str(refused.exception))
                 self.assertEqual(self.read("provenance.json"), before)
 
+    def commit(self, path, text):
+        self.write(path, text)
+        self.git("commit", "-q", "-am", "changed " + path)
+
+    def test_a_build_file_that_leaves_every_command_as_measured(self):
+        self.commit("CMakeLists.txt", "add_executable(program)\nset(unused 1)\n")
+        self.assertTrue(self.void().whole)  # without a build, the text decides
+        provenance.accept_same_objects(self.root, ["results.json"])
+        self.assertFalse(self.void())
+        self.commit("CMakeLists.txt", "add_executable(program)\nset(unused 2)\n")
+        self.use_build(self.build(flags={"rows/slow.cpp": "O2"}))
+        with self.assertRaises(SystemExit) as refused:
+            provenance.accept_same_objects(self.root, ["results.json"])
+        self.assertIn("the build's configuration changed", str(refused.exception))
+
+    def test_a_harness_unit_of_another_run_is_not_compared(self):
+        self.commit("program/latency.cpp", "long latency();\n")
+        self.use_build(self.build(objects={"program/latency.cpp": "other"}))
+        provenance.accept_same_objects(self.root, ["results.json"])
+        self.assertFalse(self.void())
+
+    def test_a_header_read_since_is_followed_from_then_on(self):
+        self.write("rows/renamed.hpp", "int common();\n")
+        self.git("add", "-A")
+        self.commit("rows/fast.cpp", "#include \"rows/renamed.hpp\"\nint fast();\n")
+        self.use_build(self.build(extra={"rows/fast.cpp": ["rows/renamed.hpp"]}))
+        provenance.accept_same_objects(self.root, ["results.json"])
+        self.assertFalse(self.void())
+        self.write("rows/renamed.hpp", "long common();\n")
+        self.assertEqual(self.void().rows, {"fast"})
+
 
 if __name__ == "__main__":
     unittest.main()
