@@ -144,16 +144,15 @@ class ResultsText(unittest.TestCase):
         numbers = {"values": [1.5345998489361700e+07, 0.1 + 0.2, 1e-300, 6.5163661390921526e+07, 10, -0.0]}
         self.assertEqual(json.loads(compact_results.dump(numbers)), numbers)
 
-    def test_the_stamp_sets_commit_and_record_of_a_compacted_file(self):
+    def test_the_stamp_compacts_what_it_stamps(self):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "results.json")
             with open(path, "w", encoding="utf-8") as file:
-                file.write(compact_results.dump(compact_results.compact(RUN)))
-            results_provenance.stamp(path, "d" * 40, {"code": {"b.cpp": "new"}})
+                json.dump(RUN, file, indent=2)
+            results_provenance.stamp(path, "d" * 40)
             with open(path, encoding="utf-8") as file:
                 stamped = json.load(file)
         self.assertEqual(stamped["code_commit"], "d" * 40)
-        self.assertEqual(stamped["provenance"], {"code": {"b.cpp": "new"}})
         self.assertEqual(stamped["benchmarks"], compact_results.compact(RUN)["benchmarks"])
 
     def test_the_command_compacts_each_file_in_place(self):
