@@ -9,6 +9,7 @@ import os
 import statistics
 
 from tools.measure import companion_rows
+from tools.render import decision_table as decisions
 from tools.render import threads_table
 from tools.render import companion_tables
 from tools.render.companion_tables import REFERENCE
@@ -17,6 +18,7 @@ from tools.render.latency_table import rows as latency_rows
 from tools.render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
 
 ROW_LIST = "bench/companion/techniques/rows.json"
+EXACTNESS = "docs/results/exactness.json"
 GRAMMAR_FAMILIES = ("Spirit", "grammar libraries")
 REGEX_FAMILY = "regular expressions"
 
@@ -63,9 +65,9 @@ class Data:
     """The committed results the verdicts read: the companion run and its counts, the build cost,
     the threaded run, the latency run and the prices-file tally."""
 
-    def __init__(self, companion, build_cost, threads, latency, tally, families):
+    def __init__(self, companion, build_cost, threads, latency, tally, families, picks=None):
         self.companion, self.build_cost, self.threads, self.latency = companion, build_cost, threads, latency
-        self.tally, self.families = tally, families
+        self.tally, self.families, self.picks = tally, families, picks
         self.rows = [row for row in companion.techniques]
         # The inputs a sentence "by input" reads over: the run's and the manifest's.
         self.inputs = companion_tables.every_input(companion)
@@ -119,44 +121,24 @@ def load(root, companion):
         with open(os.path.join(root, path), encoding="utf-8") as file:
             return json.load(file)
     results = "bench/companion/results/"
-    return Data(companion, read(results + "build_cost.json"), read(results + "threads.json"),
-                read(results + "latency.json"), read(results + "prices_file.json"), rows_of(root))
-
-
-# The kinds of user of the decision table: (who, the rows that qualify, the figure that decides,
-# lower first, (its heading, how a value reads)).
-def kinds(data):
-    most = max(data.thread_counts())
-    tape_ns = data.tape
-    on_tape = ("ns a price on the tape", number)
-    return [
-        ("A feed handler: many prices, every nanosecond counts", data.rows, tape_ns, on_tape),
-        ("A grammar a reader can follow", data.family(GRAMMAR_FAMILIES), tape_ns, on_tape),
-        ("It must be a regular expression", data.family([REGEX_FAMILY]), tape_ns, on_tape),
-        ("Build time", data.rows, data.seconds, ("s to compile with g++", number)),
-        ("Many cores", data.reentrant(), lambda row: -data.rates[row][most] if most in data.rates[row] else None,
-         ("prices/s on %d threads" % most, lambda v: short_rate(-v))),
-        ("Tail latency", list(data.latency_ns),
-         lambda row: (data.p(row, "p99.9"), data.p(row, "p99.99")),
-         ("ns at p99.9 (at p99.99), the timer's cost taken off", lambda v: "%s (%s)" % (grouped(v[0]), grouped(v[1])))),
-    ]
+    build_cost, threads, latency, tally = (read(results + name) for name in (
+        "build_cost.json", "threads.json", "latency.json", "prices_file.json"))
+    picks = decisions.picks(os.path.join(root, ROW_LIST), companion, build_cost, threads, latency, tally,
+                                 read(EXACTNESS))
+    return Data(companion, build_cost, threads, latency, tally, rows_of(root), picks)
 
 
 def decision_table(data):
-    lines = ["| Who you are | Pick | Runner-up | The figure that decides | Pick's | Runner-up's |",
-             "|---|---|---|---|---:|---:|"]
-    for who, candidates, figure, shown in kinds(data):
-        order = ranked(candidates, figure)
-        if len(order) < 2:
-            continue
-        pick, second = order[0], order[1]
-        heading, value = shown
-        first, then = figure(pick), figure(second)
-        later = value(then)
-        if isinstance(first, (int, float)) and first > 0:
-            later += " (%.3g×)" % (then / first)
-        lines.append("| %s | `%s` | `%s` | %s | %s | %s |" % (who, pick, second, heading, value(first), later))
-    return "\n".join(lines)
+    """The kinds of user, what each needs first, the pick and the runner-up (decision_table.py)."""
+    return decisions.table(data.picks)
+
+
+def standing_table(data):
+    return decisions.standing_table(data.picks)
+
+
+def first_screen(data):
+    return decisions.first_screen(data.picks)
 
 
 def spread_readings(data):
