@@ -312,7 +312,7 @@ def standing_table(picks):
                  exponent(s.exact_below) if isinstance(s.exact_below, float) else "–")
         allocations = "–" if s.allocations is None else significant(s.allocations)
         mixed_cell = ("–" if s.mixed == "?" else "refused" if s.mixed is None else
-                      price_text(s.mixed) + (" (the reference's)" if s.mixed == picks.mixed_reference else ""))
+                      price_text(s.mixed) + (", as the tally's reference" if s.mixed == picks.mixed_reference else ""))
         lines.append("| `%s` | %s | %s | %s | %s | %s | %s | %s | %s |" % (
             name, s.library, s.maintained, exact, allocations, "no" if s.not_reentrant else "yes", mixed_cell,
             span(s.build), span(s.tape)))

@@ -142,44 +142,46 @@ def first_screen(data):
 
 
 def spread_readings(data):
-    """What the tally of the prices file says of negative mixed numbers: the rows that read them
-    otherwise than the reference, which gives the sign to the whole number alone."""
+    """What the tally of the prices file says of negative mixed numbers, from the prices it
+    recorded: the rows that read them otherwise than the tally's reference, and how each reads."""
     tally = data.tally
     differing = {}
+    reference = {}
     for finding in tally.get("findings", []):
-        text = finding.get("text", "")
-        if finding["kind"] == "differs" and text.startswith("-") and " " in text.strip() and "/" in text:
-            differing.setdefault(text, []).append(finding["technique"])
+        text = finding.get("text", "").strip()
+        if finding["kind"] == "differs" and decisions.MIXED.match(text):
+            differing.setdefault(text, []).append((finding["technique"], finding["price"]))
+            reference[text] = finding["reference_price"]
     mixed = tally.get("negative_mixed", {})
     if mixed.get("lines") is not None and not mixed.get("read_otherwise"):
         return ["Every row reads the negative mixed numbers of the committed tally of `%s` as the reference does."
                 % os.path.basename(tally["file"])] if mixed["lines"] else []
-    # One sentence for the texts that the same rows read otherwise.
+    # One sentence for the texts that the same rows read alike otherwise.
     by_rows = {}
-    for text, techniques in differing.items():
-        by_rows.setdefault(tuple(techniques), []).append(text)
+    for text, readings in differing.items():
+        rows = tuple(row for row, _ in readings)
+        prices = {price for _, price in readings}
+        key = rows if len(prices) == 1 else tuple("%s:%s" % r for r in readings)
+        by_rows.setdefault(key, (rows, []))[1].append((text, readings))
     sentences = []
-    for techniques, texts in by_rows.items():
+    for rows, texts in by_rows.values():
+        def read(readings):
+            prices = sorted({price for _, price in readings})
+            if len(prices) == 1:
+                return decisions.price_text(prices[0])
+            return and_list(["%s (`%s`)" % (decisions.price_text(price), row) for row, price in readings])
         sentences.append(
-            "On a negative mixed number the rows do not agree: the reference reads %s, the sign "
-            "belonging to the whole number, and %s read %s (the committed tally of `%s`)."
-            % (and_list(["`%s` as %s" % (text, mixed_value(text, False)) for text in texts]),
-               code(list(techniques)), "it as " + mixed_value(texts[0], True) if len(texts) == 1 else
-               "them as " + and_list([mixed_value(text, True) for text in texts]),
-               os.path.basename(tally["file"])))
+            "On a negative mixed number the rows do not agree: the tally's reference (`%s`) reads %s, and %s "
+            "read %s (the prices recorded in the committed tally of `%s`)."
+            % (tally.get("reference", "?"), and_list(["`%s` as %s" % (text, decisions.price_text(reference[text]))
+                                                       for text, _ in texts]),
+               code(list(rows)), ("it as " if len(texts) == 1 else "them as ") +
+               and_list([read(readings) for _, readings in texts]), os.path.basename(tally["file"])))
     return sentences
 
 
 def and_list(items):
     return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
-
-
-def mixed_value(text, negate_all):
-    whole, fraction = text.strip().lstrip("-").split(" ", 1)
-    numerator, denominator = fraction.split("/")
-    part = int(numerator) / int(denominator)
-    value = -(int(whole) + part) if negate_all else -int(whole) + part
-    return ("%.10f" % value).rstrip("0").rstrip(".")
 
 
 def feed_handler(data):
@@ -274,13 +276,40 @@ def regex(data):
         sentences.append("`ctre` takes %s the time of `%s`, by input; on the mix it is %s of the %d regex rows "
                          "by instructions a parse, fewest first." % (span(over), fastest, place(fewer.index("ctre")),
                                                                    len(engines)))
-    most = 8 if 8 in data.thread_counts() else max(data.thread_counts())
-    threaded = ranked(data.reentrant(), lambda row: -(data.efficiency(row, most) or 0))
+    most = max(data.thread_counts())
+    reentrant = data.reentrant()
     for row in (fastest, "boost_regex"):
-        if row in threaded:
+        if row in reentrant and data.efficiency(row, most) is not None:
+            first, last = tied_places(row, reentrant, lambda r: efficiency_range(data, r, most))
             sentences.append("At %d threads `%s` has an efficiency of %.2f, %s of the %d reentrant rows." % (
-                most, row, data.efficiency(row, most), place(threaded.index(row)), len(threaded)))
+                most, row, data.efficiency(row, most), places(first, last), len(reentrant)))
     return " ".join(sentences + gaps.notes())
+
+
+def efficiency_range(data, row, threads):
+    """A row's efficiency at `threads` with the range its repetitions allow: the lowest rate there
+    over the highest on one thread, and the other way round."""
+    rates = data.picks.rates.get(row, {})
+    one, many = rates.get(1), rates.get(threads)
+    if not one or not many:
+        return None
+    return decisions.Figure(many.value / (threads * one.value), many.low / (threads * one.high),
+                            many.high / (threads * one.low), key=-many.value / (threads * one.value))
+
+
+def tied_places(row, rows, figure):
+    """(first, last) place of `row` among `rows` best first by figure, the rows whose ranges
+    overlap its own sharing its place: the one tie rule."""
+    mine = figure(row)
+    others = [figure(other) for other in rows if other != row and figure(other) is not None]
+    ahead = sum(1 for f in others if f.key < mine.key and not f.overlaps(mine))
+    tied = sum(1 for f in others if f.overlaps(mine))
+    return ahead, ahead + tied
+
+
+def places(first, last):
+    """"seventh" or "seventh to ninth", for a place that ties span."""
+    return place(first) if first == last else "%s to %s" % (place(first), place(last))
 
 
 def place(index):
@@ -329,16 +358,38 @@ def build(data):
 
 
 def threads(data):
-    counts = [n for n in data.thread_counts() if n <= 8]
+    """The rates by thread count, over every count of the table: a row gains with a count only
+    where its range there lies above its range at the count before."""
+    counts = data.thread_counts()
     sentences = []
-    gaining = [row for row in data.reentrant()
-               if all(data.rates[row].get(b, 0) > data.rates[row].get(a, 0) for a, b in zip(counts, counts[1:]))]
-    losing = [row for row in data.reentrant() if row not in gaining]
-    sentences.append("Up to %d threads, %d of the %d reentrant rows gain prices per second with every count "
-                     "added%s." % (counts[-1], len(gaining), len(data.reentrant()),
-                                   "; not %s" % code(losing) if losing else ""))
+    reentrant = data.reentrant()
+    rates = data.picks.rates
+
+    def gains(row, a, b):
+        return a in rates.get(row, {}) and b in rates[row] and rates[row][b].low > rates[row][a].high
+
+    gaining = [row for row in reentrant if all(gains(row, a, b) for a, b in zip(counts, counts[1:]))]
+    losing = [row for row in reentrant if row not in gaining]
+    sentences.append("From 1 to %d threads, %d of the %d reentrant rows gain prices per second with every count "
+                     "added, their ranges apart%s." % (counts[-1], len(gaining), len(reentrant),
+                                                        "; not %s" % code(losing) if losing else ""))
+    falls, level = [], []
+    for row in losing:
+        for a, b in zip(counts, counts[1:]):
+            if a in rates.get(row, {}) and b in rates[row] and not gains(row, a, b):
+                (falls if rates[row][b].high < rates[row][a].low else level).append((row, a, b))
+
+    def steps(found):
+        by_row = {}
+        for row, a, b in found:
+            by_row.setdefault(row, []).append("from %d to %d" % (a, b))
+        return "; ".join("`%s` %s threads" % (row, and_list(parts)) for row, parts in by_row.items())
+    if falls:
+        sentences.append("The rate falls, the ranges apart: %s." % steps(falls))
+    if level:
+        sentences.append("Neither gain nor loss, the ranges overlapping: %s." % steps(level))
     top = counts[-1]
-    effs = {row: data.efficiency(row, top) for row in data.reentrant()}
+    effs = {row: data.efficiency(row, top) for row in reentrant if data.efficiency(row, top) is not None}
     low, high = min(effs, key=effs.get), max(effs, key=effs.get)
     sentences.append("Efficiency at %d threads: from %.2f (`%s`) to %.2f (`%s`)." % (top, effs[low], low,
                                                                                      effs[high], high))
@@ -363,7 +414,7 @@ def boost_regex_threads(data):
     parts = ["%s× at %d" % (ratio(growth[row][n]), n) for n in counts]
     sentences = ["`%s`'s processor time per price over its one-thread figure: %s threads." % (row, ", ".join(parts))]
     for n in counts:
-        if n == 2 or n == 8:
+        if n == 2 or n == counts[-1]:
             others = sorted(growth, key=lambda other: growth[other].get(n, 0))
             sentences.append("At %d threads it is %s of the %d reentrant rows by that growth (the others %s)."
                              % (n, largest(len(others) - 1 - others.index(row)), len(others),
