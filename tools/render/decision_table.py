@@ -149,7 +149,9 @@ class Picks:
     """Everything the decision table reads, from the committed results or a run of one's own."""
 
     def __init__(self, manifest_rows, libraries, companion, build_cost, threads, latency, tally, exactness,
-                 shared_units):
+                 shared_units, where="the tape"):
+        # where: what the "tape" cells of companion parsed, in words (a file of one's own prices).
+        self.where = where
         self.manifest = {row["name"]: row for row in manifest_rows}
         self.rows = [name for name in self.manifest if (name, "tape") in companion.rows
                      and "median" in companion.rows[(name, "tape")]] or list(self.manifest)
@@ -181,7 +183,7 @@ class Picks:
             "exact decimals": (lambda s: s.exact_below is None,
                                lambda s: "exact below %s only" % exponent(s.exact_below)
                                if isinstance(s.exact_below, float) else "exactness not measured"),
-            "the whole tape": (lambda s: s.tape is not None, lambda s: "no figure on the tape"),
+            "the whole tape": (lambda s: s.tape is not None, lambda s: "no figure on " + self.where),
         }
 
     def rate(self, name):
@@ -189,7 +191,7 @@ class Picks:
 
     def kinds(self):
         """(who, needs, candidates, figure of a row or None, heading, how a Figure reads)."""
-        tape = ("ns a price on the tape", lambda s: s.tape, lambda f: number(f.value))
+        tape = ("ns a price on " + self.where, lambda s: s.tape, lambda f: number(f.value))
         grammar = [n for n in self.rows if self.manifest[n]["family"] in ("Spirit", "grammar libraries")]
         regex = [n for n in self.rows if self.manifest[n]["family"] == "regular expressions"]
         return [
