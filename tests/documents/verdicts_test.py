@@ -119,6 +119,24 @@ class DecisionTable(unittest.TestCase):
         self.assertNotIn("pcre2_jit", picks(data)["It must be a regular expression"])
 
 
+class Threads(unittest.TestCase):
+    def test_a_gain_or_a_fall_needs_ranges_apart_and_every_count_of_the_table(self):
+        data = committed()
+        counts = data.thread_counts()
+        self.assertIn("From 1 to %d threads" % counts[-1], verdicts.threads(data))
+        rates = data.picks.rates["hand_written"]
+        before, last = rates[counts[-2]], rates[counts[-1]]
+        cases = [(before.value * 1.01, before.high * 1.001, "Neither gain nor loss"),
+                 (before.value * 0.5, before.low * 0.6, "The rate falls")]
+        for value, high, words in cases:
+            with self.subTest(words):
+                rates[counts[-1]] = decision_table.Figure(value, value * 0.99, high, key=-value)
+                said = verdicts.threads(data)
+                self.assertIn(words, said)
+                self.assertIn("`hand_written` from %d to %d threads" % (counts[-2], counts[-1]), said)
+        rates[counts[-1]] = last
+
+
 class Words(unittest.TestCase):
     def test_a_difference_is_worded_by_its_sign(self):
         cases = [([-11, -3], "3 to 11 fewer instructions"), ([74, 115], "74 to 115 more instructions"),

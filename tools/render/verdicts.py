@@ -413,13 +413,36 @@ def boost_regex_threads(data):
               for other, t in data.processor_time.items() if len(t) > 1}
     parts = ["%s× at %d" % (ratio(growth[row][n]), n) for n in counts]
     sentences = ["`%s`'s processor time per price over its one-thread figure: %s threads." % (row, ", ".join(parts))]
+    ranges = processor_time_ranges(data.threads)
     for n in counts:
         if n == 2 or n == counts[-1]:
-            others = sorted(growth, key=lambda other: growth[other].get(n, 0))
+            others = [other for other in growth if n in growth[other]]
+
+            def grown(other):
+                # Largest first; the range from the repetitions' lowest and highest times.
+                one, many = ranges.get(other, {}).get(1), ranges.get(other, {}).get(n)
+                if not one or not many:
+                    return decisions.Figure(growth[other][n], growth[other][n], growth[other][n], -growth[other][n])
+                return decisions.Figure(growth[other][n], many[0] / one[1], many[1] / one[0], -growth[other][n])
+            first, last = tied_places(row, others, grown)
             sentences.append("At %d threads it is %s of the %d reentrant rows by that growth (the others %s)."
-                             % (n, largest(len(others) - 1 - others.index(row)), len(others),
+                             % (n, largest_places(first, last), len(others),
                                 span([growth[o][n] for o in others if o != row])))
     return " ".join(sentences)
+
+
+def processor_time_ranges(threads):
+    """{row: {threads: (lowest, highest) processor time per price of the repetitions}}."""
+    found = {}
+    for technique, count, _, figures in threads_table.threaded_rows(threads):
+        low, high = (figures.get(name, {}).get("cpu_ns_per_price") for name in ("min", "max"))
+        if low is not None and high is not None:
+            found.setdefault(technique, {})[count] = (low, high)
+    return found
+
+
+def largest_places(first, last):
+    return largest(first) if first == last else "%s to %s" % (largest(first), largest(last))
 
 
 def engine_rates(data):
@@ -453,13 +476,30 @@ def block_cache_reading(experiment):
     to the next, and its processor time per price at the largest count."""
     sentences = []
     for run in experiment.get("runs", []):
+        ranges = decisions.thread_rates(run)
         for technique, per_count in threads_table.medians(run).items():
             counts = sorted(per_count)
-            falls = ["%d to %d threads (%s to %s)" % (a, b, short_rate(per_count[a]), short_rate(per_count[b]))
-                     for a, b in zip(counts, counts[1:]) if per_count[b] < per_count[a]]
+            # Each step from one count to the next by the one tie rule: a gain or a fall only where
+            # the repetitions' ranges lie apart.
+            spread = ranges.get(technique, {})
+            kinds = {"grows": [], "falls": [], "is level, the ranges overlapping,": []}
+            for a, b in zip(counts, counts[1:]):
+                if a in spread and b in spread:
+                    kind = ("grows" if spread[b].low > spread[a].high else
+                            "falls" if spread[b].high < spread[a].low else "is level, the ranges overlapping,")
+                else:
+                    kind = "grows" if per_count[b] > per_count[a] else "falls"
+                step = "%d to %d threads" % (a, b)
+                if kind == "falls":
+                    step += " (%s to %s)" % (short_rate(per_count[a]), short_rate(per_count[b]))
+                kinds[kind].append(step)
+            if not kinds["falls"] and not kinds["is level, the ranges overlapping,"]:
+                trend = "grows with every count"
+            else:
+                trend = "; ".join("%s from %s" % (kind, and_list(steps)) for kind, steps in kinds.items() if steps)
             time = threads_table.medians(run, "cpu_ns_per_price").get(technique, {})
             growth = [time[n] / time[1] for n in counts if n > 1 and 1 in time and n in time]
             sentences.append("%s, run %s: the rate %s; processor time per price %s one thread's." % (
-                run["build"], run["round"], "grows with every count" if not falls else "falls from " + ", ".join(falls),
+                run["build"], run["round"], trend,
                 span(growth) if growth else "–"))
     return " ".join(sentences)
