@@ -3,7 +3,7 @@
 # (on the tape, or on FILE) and prints this machine's table beside the committed one, where they
 # differ and how sure each place is. Nothing measured here is committed.
 # Usage: scripts/what-to-pick.sh [--prices=FILE] [--quick]
-#   --quick  within five minutes: fewer and shorter repetitions, one compile a unit
+#   --quick  within five minutes: fewer and shorter repetitions, two compiles a unit
 # Builds the Release program first if it is not there (unless --build=DIR names another build).
 set -euo pipefail
 cd "$(dirname "$0")/.."

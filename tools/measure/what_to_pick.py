@@ -7,7 +7,7 @@ how sure each place is. Nothing it measures is written into the committed result
                                           [--budget=smoke]
 
 Without --quick the rows are timed as the committed run times them (ten repetitions); --quick
-takes three repetitions of less time each, one compile a unit, fewer latency parses, within five
+takes three repetitions of less time each, two compiles a unit, fewer latency parses, within five
 minutes on a machine like the committed one's. --budget=smoke (the test command's) times only the
 picks and runners-up, two repetitions each, in seconds, and compiles nothing: a run to show that
 the measuring and the tables work, no figure to rely on. Progress goes to stderr, the tables to
@@ -32,7 +32,7 @@ RESULTS = "bench/companion/results/"
 # (repetitions, min time a repetition in s, latency parses a row, compiles a unit or 0, every row weighed)
 BUDGETS = {
     "full": (10, 0.2, 1000000, 3, True),
-    "quick": (3, 0.05, 200000, 1, True),
+    "quick": (3, 0.05, 200000, 2, True),  # two compiles: a range to tie by
     "smoke": (2, 0.01, 20000, 0, False),
 }
 

@@ -138,7 +138,8 @@ def thread_rates(threads):
 
 def latency_figures(latency):
     """{row: (p99.9, p99.99) as Figures of half the clock's step either way}."""
-    step = latency_table.clock_step(latency) or 0
+    # A clock finer than the coarsest step clock_step looks for is taken to step in 5 ns.
+    step = latency_table.clock_step(latency) or 5
     found = {}
     for name, ns in latency_table.rows(latency)[1:]:
         found[name] = tuple(Figure(ns[p], ns[p] - step / 2, ns[p] + step / 2) for p in ("p99.9", "p99.99"))
@@ -232,7 +233,8 @@ class Picks:
                                                    if not tests[need][0](closest)))
         result["ties"] = [s for s in left[1:] if overlap_all(figure(s), figure(pick))]
         if result["second"]:
-            result["second_ties"] = [s for s in others[1:] if overlap_all(figure(s), figure(result["second"]))]
+            result["second_ties"] = [s for s in others[1:] if overlap_all(figure(s), figure(result["second"]))
+                                     and s not in result["ties"]]
         return result
 
     def decisions(self):
