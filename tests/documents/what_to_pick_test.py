@@ -32,6 +32,7 @@ class WhatToPick(unittest.TestCase):
         lines = {line.split("|")[1].strip(): line for line in
                  what_to_pick.compare(self.base.picks, mine.picks).split("\n")[2:]}
         self.assertIn("the pick differs", lines[regex])
+        self.assertNotIn("within a tie", lines[regex])
         self.assertIn("| yes |", lines["Build time"])
 
     def test_the_processors_are_those_this_process_may_use(self):

@@ -20,6 +20,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from tools.measure import companion_rows
@@ -70,11 +71,19 @@ def run(command, label, log):
     """Runs a measuring command, its console output passed on as progress, and fails loudly."""
     say("  $ " + " ".join(command))
     started = time.monotonic()
+    done = threading.Event()
+
+    def beat():
+        # A step that prints nothing for a while (the compiles) still says it is at work.
+        while not done.wait(15):
+            say("    ... %s: %.0f s" % (label, time.monotonic() - started))
+    threading.Thread(target=beat, daemon=True).start()
     with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, cwd=ROOT) as process:
         for line in process.stdout:
             log.write(line)
             if "_median" in line or line.startswith(("Running", "  ")) or "threads:" in line:
                 say("    " + line.rstrip()[:110])
+    done.set()
     if process.returncode != 0:
         sys.exit("what_to_pick: %s failed (exit %d); its output is in %s" % (label, process.returncode, log.name))
     say("  %s: %.0f s" % (label, time.monotonic() - started))
@@ -120,14 +129,25 @@ def measure(arguments, rows, out, budget):
     run([program, "--latency", "--latency_parses=%d" % parses, "--latency_out=" + paths["latency"]] + source,
         "the latency rows", log)
     if compiles:
-        say("[4/%d] build: every unit of %d rows compiled %d time%s with g++, one at a time"
-            % (steps, len(rows), compiles, "s" if compiles > 1 else ""))
+        say("[4/%d] build: every unit of %d rows compiled %d time%s with g++, one at a time, and its headers "
+            "alone as often: about %.0f s at the committed machine's compile times"
+            % (steps, len(rows), compiles, "s" if compiles > 1 else "", compiles * committed_compile_seconds(rows)))
         only = sum((["--only", row] for row in rows), [])
         run([sys.executable, "-m", "tools.measure.measure_build_cost", "--build-dir", arguments.build,
              "--compilers", "g++", "--runs", str(compiles), "--json", paths["build"]] + only,
             "the compiles", log)
     log.close()
     return paths
+
+
+def committed_compile_seconds(rows):
+    """The committed build's seconds for one round of the units of `rows` and their headers alone."""
+    report = read(os.path.join(ROOT, RESULTS, "build_cost.json"))
+    wanted = {unit for row in rows for unit in decision_table.every_unit(
+        companion_rows_of(row), {entry["name"]: entry["units"] for entry in report.get("shared", [])})}
+    return sum(sorted(unit["seconds"])[len(unit["seconds"]) // 2] + sorted(unit["headers_alone"]["seconds"])[
+        len(unit["headers_alone"]["seconds"]) // 2] for unit in report["units"]
+        if unit["compiler"] == "g++" and unit["unit"] in wanted)
 
 
 def companion_rows_of(row):
@@ -176,8 +196,14 @@ def compare(base_picks, mine):
             second = decision["second"].name if decision["second"] else "none"
             return pick, second
         before, after = names(old), names(new)
-        same = ("yes" if before == after else "the pick differs" if before[0] != after[0]
-                else "the runner-up differs")
+        tied_pick = {s.name for s in new["ties"]}
+        tied_second = {s.name for s in new.get("second_ties", [])} | tied_pick
+        if before == after:
+            same = "yes"
+        elif before[0] != after[0]:
+            same = "the pick differs" + (", within a tie" if before[0] in tied_pick else "")
+        else:
+            same = "the runner-up differs" + (", within a tie" if before[1] in tied_second else "")
         lines.append("| %s | `%s`, `%s` | `%s`, `%s` | %s | %s |" % (
             old["who"].split(":")[0], before[0], before[1], after[0], after[1], same, decision_table.how_sure(new)))
     return "\n".join(lines)
