@@ -13,7 +13,7 @@ from tools.measure import companion_rows
 from tools.render import rows_table
 
 HAND_WRITTEN = "src/hand_written/hand_written.cpp"
-ROW = {"name": "hand_written", "family": "hand-written", "call": "function_call<parse_hand_written>()",
+ROW = {"name": "hand_written", "family": "hand-written", "library_name": "this project", "call": "function_call<parse_hand_written>()",
        "header": "techniques/hand_written/hand_written.hpp", "units": [HAND_WRITTEN], "notations": "inline_qi",
        "what": "by hand"}
 
@@ -25,7 +25,8 @@ class Fixture(unittest.TestCase):
         self.root = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.root)
         self.write(HAND_WRITTEN, "")
-        self.manifest = {"reference": "hand_written", "shared": [], "rows": [dict(ROW)]}
+        self.manifest = {"reference": "hand_written", "shared": [], "rows": [dict(ROW)],
+                         "libraries": [{"name": "this project", "maintained": "yes"}]}
 
     def write(self, path, text):
         full = os.path.join(self.root, path)
@@ -62,6 +63,10 @@ class ManifestTest(Fixture):
             (set_to("arithmetic", "decimal"), "arithmetic of no known kind"),
             (set_to("shared", ["regex_notation"]), "which the manifest does not list"),
             (lambda m: m["rows"].append(copy.deepcopy(m["rows"][0])), "named twice"),
+            # The decision table's runner-up is a row of another library: each row names a known one.
+            (without("library_name"), "hand_written has no library_name"),
+            (set_to("library_name", "Boost.Nothing"), "which the manifest's libraries do not list"),
+            (lambda m: m["libraries"][0].__setitem__("maintained", "maybe"), "yes, no or not said"),
             (lambda m: m.__setitem__("reference", "from_chars"), "the reference from_chars is no row"),
         ]
         for change, expected in cases:

@@ -21,6 +21,7 @@ import re
 import sys
 
 from tools.documents.write_documents import markdown_documents
+from tools.measure import companion_inputs, companion_rows
 
 NUMERAL = re.compile(r"\d+(?:[.,]\d+)*")
 
@@ -84,7 +85,7 @@ MEASURE = re.compile(r"(?<![\w.])\d[\d.,]*\s?(?:ns|µs|us|ms|s|MiB|KiB|GiB|%|×|
 # techniques. Matched against one line of prose, as ALLOWED.
 PHRASES = [
     (r"\bthe six-line report\b|\bten million parses\b|\b(?:four|three) (?:parsers|entries|named rules)\b|"
-     r"\bthose four\b|\bthe three (?:Qi entries|Xpressive rows)\b",
+     r"\bthose four\b|\bthe three Qi entries\b",
      "the program's report, entries and grammar rules, and the rows that share them: counts fixed by the code"),
     (r"\bsome thousands of texts\b|\ba million (?:market prices|by default)\b|\bat least N\b",
      "the inputs' sizes and an option's default or meaning, fixed by the code"),
@@ -144,13 +145,15 @@ def comparisons(text):
     PHRASES does not cover, and each measured figure with its unit, inline code included."""
     found = []
     with_code = text
-    for pattern in (GENERATED, FENCE, COMMENT, LINK_TARGET):
+    # Comments and link titles are read too: a reader of the source or of a tooltip reads them.
+    for pattern in (GENERATED, FENCE, re.compile(r"<!-- generated: .*? -->"), re.compile(r"\]\([^)\s]*"),
+                    re.compile(r"^\[[^\]]+\]:\s*\S+", re.MULTILINE), re.compile(r"<https?://[^>]*>|https?://\S+")):
         with_code = blanked(with_code, pattern)
     for number, line in enumerate(with_code.split("\n"), 1):
         covered = [match.span() for pattern in _PHRASES for match in pattern.finditer(line)]
         found += [(number, match.group(0), line.strip()) for match in MEASURE.finditer(line)
                   if not any(low <= match.start() and match.end() <= high for low, high in covered)]
-    for number, line in enumerate(prose(text).split("\n"), 1):
+    for number, line in enumerate(counted_text(text).split("\n"), 1):
         covered = [match.span() for pattern in _PHRASES for match in pattern.finditer(line)]
         for pattern in (COMPARATIVE, NUMBER_WORDS):
             for match in pattern.finditer(line):
@@ -158,6 +161,103 @@ def comparisons(text):
                 if not any(low <= start and end <= high for low, high in covered):
                     found.append((number, match.group(0), line.strip()))
     return sorted(found)
+
+
+COUNT_WORDS = {"one": 1, "two": 2, "three": 3, "four": 4, "five": 5, "six": 6, "seven": 7, "eight": 8, "nine": 9,
+               "ten": 10, "eleven": 11, "twelve": 12, "thirteen": 13, "fourteen": 14, "fifteen": 15, "sixteen": 16,
+               "seventeen": 17, "eighteen": 18, "nineteen": 19, "twenty": 20}
+COUNT = r"(?P<count>\d+|%s)" % "|".join(COUNT_WORDS)
+
+
+def counted_sets():
+    """(noun, the count the manifests give): the sets of rows and inputs a page may count. A count
+    that names a whole set ("the four regex engines", "all 25 rows", "of seventeen techniques")
+    must be the manifests' count: a set that a qualifier narrows is written without the number."""
+    rows = companion_rows.rows()
+    regex = [row for row in rows if row["family"] == "regular expressions"]
+    return [
+        (r"techniques|rows|companion rows", len(rows)),
+        (r"Xpressive rows", sum(row["library_name"] == "Boost.Xpressive" for row in rows)),
+        (r"Spirit rows", sum(row["family"] == "Spirit" for row in rows)),
+        (r"Qi entries", sum(row["notations"] == "qi_entry" for row in rows)),
+        (r"regex rows", len(regex)),
+        (r"regex engines|regular expression engines", len({row["library_name"] for row in regex})),
+        (r"grammar libraries", len({row["library_name"] for row in rows if row["family"] == "grammar libraries"})),
+        (r"number converters", sum(row["family"] == "number converters" for row in rows)),
+        (r"reentrant rows", sum(not row.get("not_reentrant") for row in rows)),
+        (r"inputs", len(companion_inputs.names())),
+        (r"single texts|single inputs", len(companion_inputs.in_set("single"))),
+    ]
+
+
+# The prose a count or a multiple is looked for in: what prose() leaves, and comments and link
+# titles too, which a reader of the page's source or a tooltip reads as well.
+def counted_text(text):
+    for pattern in (GENERATED, FENCE, INLINE_CODE, HEADING_ANCHOR):
+        text = blanked(text, pattern)
+    text = re.sub(r"\]\(([^)\s]*)", lambda match: "](" + " " * len(match.group(1)), text)
+    for pattern in (re.compile(r"^\[[^\]]+\]:\s*\S+", re.MULTILINE), re.compile(r"<https?://[^>]*>|https?://\S+"),
+                    re.compile(r"<!-- generated: .*? -->")):
+        text = blanked(text, pattern)
+    return text
+
+
+def counts(text, sets=None):
+    """[(line number, phrase, why)] for each count of a whole set in the prose (comments and link
+    titles too, a phrase that wraps as well) that the manifests contradict."""
+    sets = counted_sets() if sets is None else sets
+    nouns = "|".join("(?:%s)" % noun.replace(" ", r"\s+") for noun, _ in sets)
+    pattern = re.compile(r"\b(?:the|all|all the|of|of the)\s+%s\s+(?P<noun>%s)\b" % (COUNT, nouns), re.IGNORECASE)
+    prose_text = counted_text(text)
+    found = []
+    for match in pattern.finditer(prose_text):
+        count = match["count"].lower()
+        count = int(count) if count.isdigit() else COUNT_WORDS[count]
+        noun = re.sub(r"\s+", " ", match["noun"])
+        expected = next(value for name, value in sets if re.fullmatch(name, noun, re.IGNORECASE))
+        if count != expected:
+            found.append((prose_text.count("\n", 0, match.start("count")) + 1, re.sub(r"\s+", " ", match.group(0)),
+                          "the manifests hold %d %s" % (expected, noun)))
+    return found
+
+
+# A comparison by a multiple ("twice as fast", "ten times cheaper", "3× faster"): on any page it
+# stands only as the words of a claim, which tests it on the results (write_documents.CLAIMS).
+_TIMES = r"(?:\d[\d.,]*|%s|a hundred|a thousand|hundreds of|thousands of|several|many|a few|some)" % "|".join(
+    COUNT_WORDS)
+MULTIPLE = re.compile(
+    r"\b(?:twice|thrice|half|%s(?: or more)? times)\s+(?:as\s+\w+|(?:\w+er|more|less|fewer)\b)|"
+    r"\b%s\s?×\s*(?:\w+er|more|less|fewer)\b|\b(?:an? |\w+ )?orders? of magnitude\b" % (_TIMES, _TIMES),
+    re.IGNORECASE)
+# (document, phrase, reason): a multiple that compares no two things the results measure.
+NOT_MEASURED = [
+    ("README.md", "many times slower", "unoptimised code against the Release build: the reason for a default, "
+                                       "no row's figure"),
+]
+
+
+def claimed_words(root, document):
+    """The words of every claim that write_documents.CLAIMS tests on the document."""
+    from tools.documents import write_documents
+    words = []
+    for entry in write_documents.CLAIMS:
+        for claim in entry.claims(root):
+            where, said = (claim[0], claim[1]) if len(claim) == 3 else (entry.document, claim[0])
+            if where == document:
+                words.append(said)
+    return words
+
+
+def multiples(text, document, claimed):
+    """[(line number, phrase)] for each comparison by a multiple that no claim's words hold."""
+    found = []
+    allowed = [phrase for where, phrase, _ in NOT_MEASURED if where == document]
+    prose_text = counted_text(text)
+    for match in MULTIPLE.finditer(prose_text):
+        phrase = re.sub(r"\s+", " ", match.group(0))
+        if not any(phrase in re.sub(r"\s+", " ", words) for words in claimed) and phrase not in allowed:
+            found.append((prose_text.count("\n", 0, match.start()) + 1, phrase))
+    return found
 
 
 def main(arguments):
@@ -170,6 +270,11 @@ def main(arguments):
             text = file.read().replace("\r\n", "\n")
         for number, numeral, line in figures(text, path):
             failures.append("%s:%d: %s typed by hand in \"%s\"" % (path, number, numeral, line))
+        for number, phrase, why in counts(text):
+            failures.append("%s:%d: \"%s\": %s" % (path, number, phrase, why))
+        for number, phrase in multiples(text, path, claimed_words(root, path)):
+            failures.append("%s:%d: \"%s\" compares by a multiple that no claim tests (tools/documents)"
+                            % (path, number, phrase))
         if path in COMPARING:
             for number, word, line in comparisons(text):
                 failures.append("%s:%d: \"%s\" compares by hand in \"%s\"" % (path, number, word, line))

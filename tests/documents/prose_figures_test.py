@@ -70,6 +70,9 @@ class HandComparisons(unittest.TestCase):
             ("a threshold turned into a verdict", "PCRE2 holds up on 8 threads", ["holds up"]),
             ("a share", "the grammar takes a quarter of the time", ["quarter"]),
             ("a cv read as a figure", "a cv above 30% on the mix", ["30%"]),
+            ("in a comment", "<!-- PCRE2 is faster than RE2 -->", ["faster"]),
+            ("in a link's title", 'the [tables](tables.md "the fastest row")', ["fastest"]),
+            ("an indented list paragraph", "- A row.\n\n    It is faster than the rest.", ["faster"]),
         ]
         for case, sentence, words in cases:
             with self.subTest(case):
@@ -92,6 +95,46 @@ class HandComparisons(unittest.TestCase):
     def test_every_phrase_has_its_reason(self):
         for pattern, reason in prose_figures.PHRASES:
             self.assertTrue(reason.strip(), pattern)
+
+
+class CountsAndMultiples(unittest.TestCase):
+    """On every page: a count of a whole set of rows or inputs against the manifests, and a
+    comparison by a multiple only as a claim's words."""
+
+    SETS = [(r"techniques|rows", 25), (r"Xpressive rows", 4), (r"regex engines", 6)]
+
+    def found(self, text):
+        return [phrase for _, phrase, _ in prose_figures.counts(textwrap.dedent(text), self.SETS)]
+
+    def test_a_count_the_manifests_contradict_is_named_wherever_it_is(self):
+        cases = [
+            ("a number word", "An input of seventeen techniques stays fast.", ["of seventeen techniques"]),
+            ("a noun of a set", "All but the three Xpressive rows read it.", ["the three Xpressive rows"]),
+            ("wrapped across lines", "It serves the four\nregex engines alone.", ["the four regex engines"]),
+            ("in a comment", "<!-- the 24 rows -->", ["the 24 rows"]),
+            ("in a link's title", 'See [the page](x.md "all 17 techniques").', ["all 17 techniques"]),
+            ("a heading", "## The two Xpressive rows", ["The two Xpressive rows"]),
+            ("the right count", "Of the 25 rows, the four Xpressive rows.", []),
+            ("a pair, no whole set", "Two rows whose ranges overlap tie; three techniques spread over threads.", []),
+            ("in code", "Run `--rows=the 3 rows` to see.", []),
+        ]
+        for case, text, expected in cases:
+            with self.subTest(case):
+                self.assertEqual(self.found(text + "\n"), expected)
+
+    def test_the_committed_counts_come_from_the_manifests(self):
+        sets = dict(prose_figures.counted_sets())
+        self.assertEqual(sets["Xpressive rows"], 4)
+        self.assertGreater(sets["techniques|rows|companion rows"], sets["regex rows"])
+
+    def test_a_multiple_stands_only_as_a_claims_words(self):
+        text = "PCRE2 runs twice as fast, ten times cheaper, 3× faster, an order of magnitude apart.\n"
+        self.assertEqual([phrase for _, phrase in prose_figures.multiples(text, "docs/x.md", [])],
+                         ["twice as fast", "ten times cheaper", "3× faster", "an order of magnitude"])
+        claimed = ["PCRE2 runs twice as fast", "ten times cheaper"]
+        self.assertEqual([phrase for _, phrase in prose_figures.multiples(text, "docs/x.md", claimed)],
+                         ["3× faster", "an order of magnitude"])
+        self.assertEqual(prose_figures.multiples("It runs many times slower.\n", "README.md", []), [])
 
 
 if __name__ == "__main__":

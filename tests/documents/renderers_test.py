@@ -2,6 +2,7 @@
 documents' check compares each block with what its renderer made of the committed results, so a
 renderer's own fault (a wrong column, a rounding slip, a ratio the wrong way up) shows only here."""
 
+import copy
 import json
 import os
 import tempfile
@@ -63,7 +64,7 @@ class CompanionTables(unittest.TestCase):
             "what to pick": (companion_tables.relative_table(results.techniques, results.rows), """\
                 | Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions | allocations per parse (mix) |
                 |---|---|---|---|---|---|
-                | `hand_written` | 20 (1×) | 120 (1×) | 10 (1×) | 60 (1×) | 0 |
+                | `hand_written` | 20 (1.0×) | 120 (1.0×) | 10 (1.0×) | 60 (1.0×) | 0 |
                 | `spirit` | 150 (7.5×) | 1,500 (13×) | 35 (3.5×) | 400 (6.7×) | 2 |"""),
             "tape": (companion_tables.tape_table(results.techniques, results.rows), """\
                 | Technique | ns per price | prices per second | MB/s | cv |
@@ -94,7 +95,7 @@ class CompanionTables(unittest.TestCase):
                                         empty_loop=0.3)
         lines = companion_tables.key_figures(results).split("\n")[2:]
         figures = dict(line.strip("| ").split(" | ") for line in lines)
-        self.assertEqual(figures["`strtod` over `hand_written`, ns, by input"], "1× to 150×")
+        self.assertEqual(figures["`strtod` over `hand_written`, ns, by input"], "1.0× to 150×")
 
 
 class SmallRenderers(unittest.TestCase):
@@ -160,9 +161,13 @@ class SmallRenderers(unittest.TestCase):
         self.assertEqual(build_cost_tables.pick_table(report), textwrap.dedent("""\
             | Technique | g++: compile s | g++: compiler MiB | g++: .text KiB | clang: compile s | headers' share (g++) | run-time library |
             |---|---:|---:|---:|---:|---:|---|
-            | `hand_written` | 0.2 (1×) | 50 (1×) | 2 (1×) | 0.25 (1×) | 25% | – |
+            | `hand_written` | 0.2 (1.0×) | 50 (1.0×) | 2 (1.0×) | 0.25 (1.0×) | 25% | – |
             | `pcre2_jit` | 0.3 (1.5×) | 60 (1.2×) | 1.5 (0.75×) | 12.5 (50×) | 12% | `libpcre2-8.so.0` (600 KiB) |
             """))
+        # A multiple stored against a baseline the file no longer holds (a partial re-measure) is not
+        # printed: each multiple is the figure beside it over the baseline's.
+        report["techniques"][1]["figures"]["g++"]["times_baseline"]["compile_seconds"] = 4.0
+        self.assertIn("| `pcre2_jit` | 0.3 (1.5×) |", build_cost_tables.pick_table(report))
 
     def test_build_cost_figures_from_the_compiles_not_from_their_rounding(self):
         # Stored at four significant digits, 150.51 MiB is 150.5, which rounds to 150; the compiles
@@ -241,7 +246,7 @@ class LatencyTable(unittest.TestCase):
             | Technique | allocator calls a parse | p50 | p90 | p99 | p99.9 | p99.99 | max | p99.9 ÷ p50 |
             |---|---:|---:|---:|---:|---:|---:|---:|---:|
             | timer alone (nothing taken off) |  | 20 | 21 | 22 | 30 | 40 | 5,000 | 1.5 |
-            | `plain` | 0 | 10 | 11 | 12 | 20 | 40 | 9,000 | 2 |
+            | `plain` | 0 | 10 | 11 | 12 | 20 | 40 | 9,000 | 2.0 |
             | `fast` | 0 | 0 | 1 | 2 | 10 | 30 | 8,000 | – |
             | `other` | 0 | 100 | 101 | 102 | 150 | 300 | 49,000 | 1.5 |
             | `heavy` | 2 | 200 | 201 | 202 | 500 | 20,000 | 70,000 | 2.5 |"""))
@@ -254,9 +259,14 @@ class LatencyTable(unittest.TestCase):
             "the medians' ratio; as a multiple of each row's own p50, 2.5 against 1.8 (medians). "
             "At p99.99: 20,000 to 20,000 ns (median 20,000) for it, 30 to 300 ns (median 40) for the other 3: 500 "
             "times in ns, the medians' ratio; as a multiple of each row's own p50, 100 against 3.5 (medians). "
-            "The maxima, 8,000 to 70,000 ns, stand beside the timer alone's 5,000 ns, in which no parse took part: "
-            "all but that of `heavy` are within ten times it, and a maximum is one parse, which one run cannot lay "
-            "on the parser rather than the machine."))
+            "The maxima, 8,000 to 70,000 ns, stand beside the timer alone's 5,000 ns, in which no parse took part, "
+            "below every row's: a maximum is one parse, which one run cannot lay on the parser rather than the "
+            "machine."))
+        # The timer alone reaching above a row's maximum is what lays the maxima on the machine.
+        run = copy.deepcopy(self.RUN)
+        run["timer"]["ns"]["max"] = 9000
+        self.assertIn("the timer alone reaches above the lowest of them",
+                      latency_table.reading(run, latency_table.allocator_calls(self.COUNTS, "tape")))
 
     def test_clock_step_is_the_coarsest_that_every_figure_fits(self):
         def run(values):
@@ -330,9 +340,9 @@ class Ablation(unittest.TestCase):
             # Faster than the fastest row on one text only: not named.
             (("two patterns", None, True, True, [(79.0, 800.0), (55.0, 450.0)]), None, False),
             # Faster on every text, more instructions on one: named, the row stands.
-            (("two patterns", None, True, True, [(72.0, 990.0), (45.0, 300.0)]), "0.9× to 0.9× the time", False),
+            (("two patterns", None, True, True, [(72.0, 990.0), (45.0, 300.0)]), "0.90× to 0.90× the time", False),
             # Faster and leaner on every text against the row fastest on each text: the row should change.
-            (("two patterns", None, True, True, [(72.0, 810.0), (45.0, 350.0)]), "0.9× to 0.9× the time", True),
+            (("two patterns", None, True, True, [(72.0, 810.0), (45.0, 350.0)]), "0.90× to 0.90× the time", True),
             # An early step of a build-up, or one that misreads a text, is no formulation of the row.
             (("the decimal alone", None, False, True, [(10.0, 100.0), (10.0, 100.0)]), None, False),
             (("no captures", None, True, False, [(10.0, 100.0), (10.0, 100.0)]), None, False),

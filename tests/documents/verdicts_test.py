@@ -5,7 +5,7 @@ import copy
 import os
 import unittest
 
-from tools.render import companion_tables, verdicts
+from tools.render import companion_tables, decision_table, verdicts
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -15,40 +15,76 @@ def committed():
 
 
 def picks(data):
-    """{who: (pick, runner-up)} from the decision table's Markdown."""
+    """{who: (pick, runner-up)} from the decision table's Markdown: the rows' names, a runner-up of
+    "none" where no other library's row is left."""
     found = {}
     for line in verdicts.decision_table(data).split("\n")[2:]:
         cells = [cell.strip() for cell in line.strip("|").split("|")]
-        found[cells[0].split(":")[0]] = (cells[1].strip("`"), cells[2].strip("`"))
+        found[cells[0].split(":")[0]] = tuple(cell.split("`")[1] if cell.startswith("`") else "none"
+                                              for cell in cells[3:5])
     return found
+
+
+def how_sure(data, who):
+    line = next(line for line in verdicts.decision_table(data).split("\n") if line.startswith("| " + who))
+    return line.strip("|").split("|")[-1].strip()
 
 
 class DecisionTable(unittest.TestCase):
     def setUp(self):
         self.data = committed()
 
-    def set_tape(self, row, ns):
-        self.data.companion.rows[(row, "tape")]["median"] = ns
+    def set_tape(self, row, ns, spread=0.1):
+        cell = self.data.companion.rows[(row, "tape")]
+        cell.update(median=ns, min=ns - spread, max=ns + spread)
+        self.data = verdicts.load(ROOT, self.data.companion)
 
-    def test_each_pick_is_the_first_by_its_figure(self):
+    def library(self, row):
+        return self.data.picks.standing[row].library
+
+    def test_each_pick_is_the_first_by_its_figure_and_the_runner_up_of_another_library(self):
         data = self.data
         table = picks(data)
         tape = sorted(data.rows, key=data.tape)
-        self.assertEqual(table["A feed handler"], tuple(tape[:2]))
         regex = [row for row in tape if data.families[row] == verdicts.REGEX_FAMILY]
-        self.assertEqual(table["It must be a regular expression"], tuple(regex[:2]))
-        build = sorted(data.rows, key=data.seconds)
-        self.assertEqual(table["Build time"], tuple(build[:2]))
+        self.assertEqual(table["It must be a regular expression"][0], regex[0])
+        for who, (pick, second) in table.items():
+            with self.subTest(who):
+                if second != "none":
+                    self.assertNotEqual(self.library(pick), self.library(second))
+        grammar = [row for row in tape if data.families[row] in verdicts.GRAMMAR_FAMILIES]
+        self.assertEqual(table["A grammar a reader can follow"],
+                         (grammar[0], next(r for r in grammar if self.library(r) != self.library(grammar[0]))))
 
-    def test_a_new_winner_rewrites_the_table_and_the_sentences(self):
-        # Whatever the committed run says, the runner-up made fastest on the tape becomes the pick,
-        # and the pick before it the runner-up.
-        for who in ("A feed handler", "A grammar a reader can follow", "It must be a regular expression"):
+    def test_needs_come_before_the_figure(self):
+        # A row fastest on the tape that allocates, is not reentrant or is not exact is no feed
+        # handler's pick; the tail's and the many cores' picks are reentrant.
+        for change in ("allocations", "not_reentrant", "exact_below"):
+            with self.subTest(change):
+                self.data = committed()
+                self.set_tape("fast_float", 1.0)
+                standing = self.data.picks.standing["hand_written"]
+                if change == "allocations":
+                    self.data.companion.rows[("hand_written", "tape")]["allocations"] = 1
+                    self.data = verdicts.load(ROOT, self.data.companion)
+                    standing = self.data.picks.standing["hand_written"]
+                elif change == "not_reentrant":
+                    standing.not_reentrant = "a static"
+                else:
+                    standing.exact_below = 1e10
+                self.assertNotEqual(picks(self.data)["A feed handler"][0], "hand_written")
+        data = committed()
+        for who in ("Tail latency", "Many cores"):
+            self.assertFalse(data.picks.standing[picks(data)[who][0]].not_reentrant)
+        self.assertNotIn("parse_spirit_quick", picks(data)["Tail latency"])
+
+    def test_a_new_winner_rewrites_the_table(self):
+        for who in ("A grammar a reader can follow", "It must be a regular expression"):
             with self.subTest(who):
                 self.data = committed()
                 before = picks(self.data)[who]
                 self.set_tape(before[1], 0.5)
-                self.assertEqual(picks(self.data)[who], (before[1], before[0]))
+                self.assertEqual(picks(self.data)[who][0], before[1])
         self.data = committed()
         converter = "fast_float" if picks(self.data)["A feed handler"][0] != "fast_float" else "from_chars"
         self.set_tape(converter, 0.5)
@@ -56,19 +92,49 @@ class DecisionTable(unittest.TestCase):
         self.assertIn("the first row on the tape is `%s`" % converter, said)
         self.assertRegex(said, r"\(([\d.]+ and )?0\.5( and [\d.]+)? ns against")
 
-    def test_regex_sentences_follow_the_fastest_engine(self):
-        data = committed()
-        for name in data.companion.inputs:
-            data.companion.rows[("ctre", name)]["median"] = 1.0
-        said = verdicts.regex(data)
-        self.assertIn("`ctre` 1", said)
-        self.assertNotIn("the time of `pcre2_jit`", said)  # the sentence on CTRE against the fastest falls away
-        self.assertTrue(said.startswith("The regex rows on the mix, by ns a parse: `ctre`"))
+    def test_overlapping_ranges_are_a_tie_and_ranges_apart_are_not(self):
+        who = "It must be a regular expression"
+        pick, second = picks(self.data)[who]
+        low = self.data.companion.rows[(pick, "tape")]["median"]
+        cases = [(low + 1.0, 0.6, 0.6, "a tie"), (low + 1.0, 0.4, 0.4, "apart"), (low + 3.0, 0.1, 2.95, "a tie")]
+        for ns, pick_spread, second_spread, words in cases:
+            with self.subTest(ns=ns, spread=(pick_spread, second_spread)):
+                self.data = committed()
+                self.set_tape(pick, low, pick_spread)
+                self.set_tape(second, ns, second_spread)
+                self.assertTrue(how_sure(self.data, who).startswith(words), how_sure(self.data, who))
+
+    def test_build_time_counts_every_unit_a_row_needs(self):
+        data = self.data
+        own = decision_table.compile_figure(data.build_cost, data.picks.manifest["pcre2_jit"]["units"])
+        self.assertGreater(data.picks.standing["pcre2_jit"].build.value, own.value)
+        self.assertEqual(data.picks.standing["hand_written"].build.value,
+                         decision_table.compile_figure(data.build_cost,
+                                                       data.picks.manifest["hand_written"]["units"]).value)
 
     def test_rows_and_families_come_from_the_list_of_rows(self):
         data = committed()
         data.families = dict(data.families, pcre2_jit="number converters")
-        self.assertNotEqual(picks(data)["It must be a regular expression"][0], "pcre2_jit")
+        data.picks.manifest["pcre2_jit"] = dict(data.picks.manifest["pcre2_jit"], family="number converters")
+        self.assertNotIn("pcre2_jit", picks(data)["It must be a regular expression"])
+
+
+class Threads(unittest.TestCase):
+    def test_a_gain_or_a_fall_needs_ranges_apart_and_every_count_of_the_table(self):
+        data = committed()
+        counts = data.thread_counts()
+        self.assertIn("From 1 to %d threads" % counts[-1], verdicts.threads(data))
+        rates = data.picks.rates["hand_written"]
+        before, last = rates[counts[-2]], rates[counts[-1]]
+        cases = [(before.value * 1.01, before.high * 1.001, "Neither gain nor loss"),
+                 (before.value * 0.5, before.low * 0.6, "The rate falls")]
+        for value, high, words in cases:
+            with self.subTest(words):
+                rates[counts[-1]] = decision_table.Figure(value, value * 0.99, high, key=-value)
+                said = verdicts.threads(data)
+                self.assertIn(words, said)
+                self.assertIn("`hand_written` from %d to %d threads" % (counts[-2], counts[-1]), said)
+        rates[counts[-1]] = last
 
 
 class Words(unittest.TestCase):
@@ -89,15 +155,22 @@ class Words(unittest.TestCase):
 
 
 class Readings(unittest.TestCase):
-    def test_negative_mixed_numbers_named_from_the_tally(self):
+    def test_negative_mixed_numbers_read_from_the_recorded_prices(self):
         data = committed()
         data.tally = copy.deepcopy(data.tally)
-        data.tally["findings"] = [{"line": 3, "technique": "parse_xpressive", "kind": "differs", "text": "-2 1/32"}]
+        finding = {"line": 3, "technique": "parse_xpressive", "kind": "differs", "text": "-2 1/32",
+                   "price": -325000, "reference_price": -315000}
+        data.tally["findings"] = [finding]
         said = verdicts.feed_handler(data)
         self.assertIn("reads `-2 1/32` as -1.96875", said)
         self.assertIn("`parse_xpressive` read it as -2.03125", said)
+        # A changed recorded price changes the sentence: the text alone decides nothing.
+        finding["price"] = -330000
+        self.assertIn("`parse_xpressive` read it as -2.0625", verdicts.feed_handler(data))
+        finding["price"] = -325000
         # Two texts that the same rows read otherwise are said in one sentence.
-        data.tally["findings"].append({"line": 5, "technique": "parse_xpressive", "kind": "differs", "text": "-1 1/2"})
+        data.tally["findings"].append({"line": 5, "technique": "parse_xpressive", "kind": "differs", "text": "-1 1/2",
+                                       "price": -240000, "reference_price": -80000})
         said = verdicts.feed_handler(data)
         self.assertEqual(said.count("do not agree"), 1)
         self.assertIn("`parse_xpressive` read them as -2.03125 and -1.5", said)
@@ -105,6 +178,17 @@ class Readings(unittest.TestCase):
         self.assertNotIn("negative mixed", verdicts.feed_handler(data))
         data.tally["negative_mixed"] = {"lines": [3], "read_otherwise": []}
         self.assertIn("Every row reads the negative mixed numbers", verdicts.feed_handler(data))
+
+    def test_the_standing_reads_the_recorded_price(self):
+        data = committed()
+        tally = copy.deepcopy(data.tally)
+        for finding in tally["findings"]:
+            if finding["text"] == "-2 1/32" and finding["technique"] == "parse_xpressive":
+                finding["price"] = -330000
+        picked = decision_table.picks(os.path.join(ROOT, verdicts.ROW_LIST), data.companion, data.build_cost,
+                                      data.threads, data.latency, tally, None)
+        self.assertEqual(picked.standing["parse_xpressive"].mixed, -330000)
+        self.assertIn("-2.0625", decision_table.standing_table(picked))
 
 
 if __name__ == "__main__":

@@ -107,6 +107,14 @@ def decision_table(root):
     return verdicts.decision_table(verdict_data(root))
 
 
+def standing_table(root):
+    return verdicts.standing_table(verdict_data(root))
+
+
+def first_screen(root):
+    return verdicts.first_screen(verdict_data(root))
+
+
 def block_cache_reading(root):
     return textwrap.fill(verdicts.block_cache_reading(read_json(root, BLOCK_CACHE)), width=99,
                          break_long_words=False, break_on_hyphens=False)
@@ -190,10 +198,12 @@ class Block:
 
 
 # Everything a verdict reads: the companion's results and the list of rows with their families.
-VERDICT_RESULTS = [RUN, COUNTS, BUILD_COST, THREADS, LATENCY, PRICES_FILE, ROW_LIST, INPUT_LIST]
+VERDICT_RESULTS = [RUN, COUNTS, BUILD_COST, THREADS, LATENCY, PRICES_FILE, EXACTNESS, ROW_LIST, INPUT_LIST]
 
 BLOCKS = [
     Block("decision table", COMPANION_README, VERDICT_RESULTS, decision_table),
+    Block("standing of each row", COMPANION_README, VERDICT_RESULTS, standing_table),
+    Block("pick per kind of user", "README.md", VERDICT_RESULTS, first_screen),
     Block("verdicts: feed handler", COMPANION_README, VERDICT_RESULTS, verdict("feed_handler")),
     Block("verdicts: grammar", COMPANION_README, VERDICT_RESULTS, verdict("grammar")),
     Block("verdicts: regex", COMPANION_README, VERDICT_RESULTS, verdict("regex")),

@@ -32,6 +32,24 @@ def from_units(report):
     return report
 
 
+def multiples(report, entry, compiler):
+    """The entry's figures over the baseline's with the same compiler, worked out from the figures
+    the tables print beside them (after from_units), never from multiples stored by a run: a run
+    that measured some techniques again stored theirs against a baseline the file does not keep."""
+    baseline = next((e for e in report["techniques"] if e["name"] == report["baseline"]), None)
+    if baseline is None or compiler not in baseline["figures"] or compiler not in entry["figures"]:
+        return {}
+    mine, base = entry["figures"][compiler], baseline["figures"][compiler]
+    found = {}
+    for key in ("compile_seconds", "headers_alone_seconds"):
+        if mine.get(key) and base.get(key) and base[key]["median"]:
+            found[key] = mine[key]["median"] / base[key]["median"]
+    for key in ("peak_mib", "text_bytes"):
+        if mine.get(key) is not None and base.get(key):
+            found[key] = mine[key] / base[key]
+    return found
+
+
 def names(rows):
     return ", ".join(f"`{row}`" for row in rows)
 
@@ -76,7 +94,7 @@ def tables(report):
         ]
         for entry in report["techniques"] + report["shared"]:
             f = entry["figures"][family]
-            x = f["times_baseline"] or {}
+            x = multiples(report, entry, family)
             c = f["compile_seconds"]
             h = f["headers_alone_seconds"]
             name = f"`{entry['name']}`" if "rows" in entry else f"`{entry['name']}` (shared)"
@@ -105,7 +123,7 @@ def pick_table(report):
     base_libraries = {name for name, entry in report["libraries"].items() if entry.get("base")}
     for entry in report["techniques"]:
         gxx, clang = entry["figures"]["g++"], entry["figures"]["clang"]
-        x, y = gxx["times_baseline"] or {}, clang["times_baseline"] or {}
+        x, y = multiples(report, entry, "g++"), multiples(report, entry, "clang")
         own = [name for name in gxx["libraries"] if name not in base_libraries]
         library = ", ".join(f"`{name}` ({number(report['libraries'][name]['file_bytes'] / 1024)} KiB)"
                             for name in own) or "–"
@@ -170,13 +188,14 @@ def reading(report):
         heaviest = max(entries, key=lambda e: e["figures"][family]["peak_mib"])
         largest = max(entries, key=lambda e: e["figures"][family]["text_bytes"])
         fs = slowest["figures"][family]
+        xs, xh = multiples(report, slowest, family), multiples(report, heaviest, family)
         fh = heaviest["figures"][family]
         fl = largest["figures"][family]
         lines.append(
             f"- {compiler['version']}: the slowest technique to compile is `{slowest['name']}`, "
-            f"{number(median_seconds(slowest))} s ({times(fs['times_baseline']['compile_seconds'])} `{baseline}`), "
+            f"{number(median_seconds(slowest))} s ({times(xs.get('compile_seconds'))} `{baseline}`), "
             f"of which its headers alone take {percent(fs['headers_share'])}; the largest in memory "
-            f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(fh['times_baseline']['peak_mib'])}); "
+            f"`{heaviest['name']}` with {number(fh['peak_mib'])} MiB ({times(xh.get('peak_mib'))}); "
             f"the most machine code `{largest['name']}` with {number(fl['text_bytes'] / 1024)} KiB of .text.")
     first = report["compilers"][0]
     families = []

@@ -98,7 +98,8 @@ class Results:
 
 def read_aggregates(path):
     """(context, techniques, inputs, {(technique, input): cell}, empty loop's median ns). A cell
-    holds "median" ns and its "cv", and for rows with rates their medians and cv."""
+    holds "median" ns and its "cv", the repetitions' "min" and "max" ns where the run keeps them,
+    and for rows with rates their medians and cv."""
     with open(path, encoding="utf-8") as file:
         run = json.load(file)
     rows = {}
@@ -126,6 +127,9 @@ def read_aggregates(path):
                     cell[rate] = entry[rate]
         elif entry["aggregate_name"] == "cv":
             cell["cv"] = entry["cpu_time"]
+        elif entry["aggregate_name"] in ("min", "max"):
+            # The repetitions' range, for the one tie rule of the decision table.
+            cell[entry["aggregate_name"]] = entry["cpu_time"] * TO_NS[entry["time_unit"]]
     return run.get("context", {}), techniques, inputs, rows, empty_loop
 
 

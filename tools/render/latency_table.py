@@ -100,14 +100,16 @@ def reading(latency, calls):
     timer_max = latency["timer"]["ns"]["max"]
     maxima = [ns["max"] for _, ns in rows(latency)[1:]]
     if maxima:
-        above = [f"`{name}`" for name, ns in rows(latency)[1:] if ns["max"] > 10 * timer_max]
+        # Said of the machine only where the timer alone, in which no parse took part, reaches as
+        # high as the rows do; else the maxima are left as figures.
+        inside = min(maxima) <= timer_max
         sentences.append(
             f"The maxima, {grouped(min(maxima))} to {grouped(max(maxima))} ns, stand beside the timer alone's "
-            f"{grouped(timer_max)} ns, in which no parse took part: "
-            + ("each is within ten times it, so a maximum says more about the machine (an interrupt, another "
-               "process) than about the parser." if not above else
-               "all but that of " + ", ".join(above) + " are within ten times it, and a maximum is one parse, "
-               "which one run cannot lay on the parser rather than the machine."))
+            f"{grouped(timer_max)} ns, in which no parse took part"
+            + (": the timer alone reaches above the lowest of them, so a maximum says more about the machine (an "
+               "interrupt, another process) than about the parser." if inside else
+               ", below every row's: a maximum is one parse, which one run cannot lay on the parser rather than "
+               "the machine."))
     return " ".join(sentences)
 
 

@@ -29,7 +29,7 @@ def three_or_grouped(value):
 
 def ratio(value):
     """A multiple: whole from 10 on, two significant digits below: 12, 3.4, 0.56."""
-    return "%.0f" % value if value >= 10 else "%.2g" % value
+    return "%.0f" % value if value >= 9.95 else "%#.2g" % value
 
 
 def times(value):

@@ -5,7 +5,9 @@ sample report and summary.
 
 import textwrap
 
-from tools.render.number_formats import as_printed, fixed, grouped
+from tools.render.decision_table import Figure
+
+from tools.render.number_formats import as_printed, fixed, grouped, ratio
 
 
 def ns_per_call(results, row):
@@ -87,7 +89,11 @@ def summary(results):
     native = [t["name"] for t in results["toolchains"] if t["name"] != "mingw-O3"]
     clang = ["clang-O2", "clang-O3"]
     clang2, clang3 = _rows(results, "clang-O2"), _rows(results, "clang-O3")
-    slower = [e for e in qi if clang3[e]["median_s"] > clang2[e]["median_s"]]
+    # Slower only where the runs' ranges lie apart: the one tie rule of the pages.
+    slower = [e for e in qi if clang3[e]["median_s"] > clang2[e]["median_s"] and not Figure(
+        clang3[e]["median_s"], clang3[e].get("min_s", clang3[e]["median_s"]), clang3[e].get("max_s", clang3[e]["median_s"])
+    ).overlaps(Figure(clang2[e]["median_s"], clang2[e].get("min_s", clang2[e]["median_s"]),
+                      clang2[e].get("max_s", clang2[e]["median_s"])))]
     clause = "; its -O3 is slower than its -O2 for %s" % listed([names[e] for e in slower]) if slower else ""
     wine, gcc = _rows(results, "mingw-O3"), _rows(results, "gcc-O3")
     wine_qi = [wine[e]["median_s"] / gcc[e]["median_s"] for e in qi]
@@ -98,8 +104,8 @@ def summary(results):
                 over(["gcc-O3"], qi, ns, fixed), over(["gcc-O3"], qi, instructions, grouped),
                 over(clang, qi, ns, fixed), over(clang, qi, instructions, grouped), clause,
                 over(native, ["parse_xpressive"], instructions, grouped),
-                fixed(wine["parse_xpressive"]["median_s"] / gcc["parse_xpressive"]["median_s"], 1),
-                fixed(min(wine_qi), 2), fixed(max(wine_qi), 2)), width=99)
+                ratio(wine["parse_xpressive"]["median_s"] / gcc["parse_xpressive"]["median_s"]),
+                ratio(min(wine_qi)), ratio(max(wine_qi))), width=99)
 
 
 def sample_report(results):

@@ -9,6 +9,7 @@ import os
 import statistics
 
 from tools.measure import companion_rows
+from tools.render import decision_table as decisions
 from tools.render import threads_table
 from tools.render import companion_tables
 from tools.render.companion_tables import REFERENCE
@@ -17,6 +18,7 @@ from tools.render.latency_table import rows as latency_rows
 from tools.render.number_formats import grouped, ratio, short_rate, three_or_grouped as number
 
 ROW_LIST = "bench/companion/techniques/rows.json"
+EXACTNESS = "docs/results/exactness.json"
 GRAMMAR_FAMILIES = ("Spirit", "grammar libraries")
 REGEX_FAMILY = "regular expressions"
 
@@ -63,9 +65,9 @@ class Data:
     """The committed results the verdicts read: the companion run and its counts, the build cost,
     the threaded run, the latency run and the prices-file tally."""
 
-    def __init__(self, companion, build_cost, threads, latency, tally, families):
+    def __init__(self, companion, build_cost, threads, latency, tally, families, picks=None):
         self.companion, self.build_cost, self.threads, self.latency = companion, build_cost, threads, latency
-        self.tally, self.families = tally, families
+        self.tally, self.families, self.picks = tally, families, picks
         self.rows = [row for row in companion.techniques]
         # The inputs a sentence "by input" reads over: the run's and the manifest's.
         self.inputs = companion_tables.every_input(companion)
@@ -119,85 +121,67 @@ def load(root, companion):
         with open(os.path.join(root, path), encoding="utf-8") as file:
             return json.load(file)
     results = "bench/companion/results/"
-    return Data(companion, read(results + "build_cost.json"), read(results + "threads.json"),
-                read(results + "latency.json"), read(results + "prices_file.json"), rows_of(root))
-
-
-# The kinds of user of the decision table: (who, the rows that qualify, the figure that decides,
-# lower first, (its heading, how a value reads)).
-def kinds(data):
-    most = max(data.thread_counts())
-    tape_ns = data.tape
-    on_tape = ("ns a price on the tape", number)
-    return [
-        ("A feed handler: many prices, every nanosecond counts", data.rows, tape_ns, on_tape),
-        ("A grammar a reader can follow", data.family(GRAMMAR_FAMILIES), tape_ns, on_tape),
-        ("It must be a regular expression", data.family([REGEX_FAMILY]), tape_ns, on_tape),
-        ("Build time", data.rows, data.seconds, ("s to compile with g++", number)),
-        ("Many cores", data.reentrant(), lambda row: -data.rates[row][most] if most in data.rates[row] else None,
-         ("prices/s on %d threads" % most, lambda v: short_rate(-v))),
-        ("Tail latency", list(data.latency_ns),
-         lambda row: (data.p(row, "p99.9"), data.p(row, "p99.99")),
-         ("ns at p99.9 (at p99.99), the timer's cost taken off", lambda v: "%s (%s)" % (grouped(v[0]), grouped(v[1])))),
-    ]
+    build_cost, threads, latency, tally = (read(results + name) for name in (
+        "build_cost.json", "threads.json", "latency.json", "prices_file.json"))
+    picks = decisions.picks(os.path.join(root, ROW_LIST), companion, build_cost, threads, latency, tally,
+                                 read(EXACTNESS))
+    return Data(companion, build_cost, threads, latency, tally, rows_of(root), picks)
 
 
 def decision_table(data):
-    lines = ["| Who you are | Pick | Runner-up | The figure that decides | Pick's | Runner-up's |",
-             "|---|---|---|---|---:|---:|"]
-    for who, candidates, figure, shown in kinds(data):
-        order = ranked(candidates, figure)
-        if len(order) < 2:
-            continue
-        pick, second = order[0], order[1]
-        heading, value = shown
-        first, then = figure(pick), figure(second)
-        later = value(then)
-        if isinstance(first, (int, float)) and first > 0:
-            later += " (%.3g×)" % (then / first)
-        lines.append("| %s | `%s` | `%s` | %s | %s | %s |" % (who, pick, second, heading, value(first), later))
-    return "\n".join(lines)
+    """The kinds of user, what each needs first, the pick and the runner-up (decision_table.py)."""
+    return decisions.table(data.picks)
+
+
+def standing_table(data):
+    return decisions.standing_table(data.picks)
+
+
+def first_screen(data):
+    return decisions.first_screen(data.picks)
 
 
 def spread_readings(data):
-    """What the tally of the prices file says of negative mixed numbers: the rows that read them
-    otherwise than the reference, which gives the sign to the whole number alone."""
+    """What the tally of the prices file says of negative mixed numbers, from the prices it
+    recorded: the rows that read them otherwise than the tally's reference, and how each reads."""
     tally = data.tally
     differing = {}
+    reference = {}
     for finding in tally.get("findings", []):
-        text = finding.get("text", "")
-        if finding["kind"] == "differs" and text.startswith("-") and " " in text.strip() and "/" in text:
-            differing.setdefault(text, []).append(finding["technique"])
+        text = finding.get("text", "").strip()
+        if finding["kind"] == "differs" and decisions.MIXED.match(text):
+            differing.setdefault(text, []).append((finding["technique"], finding["price"]))
+            reference[text] = finding["reference_price"]
     mixed = tally.get("negative_mixed", {})
     if mixed.get("lines") is not None and not mixed.get("read_otherwise"):
         return ["Every row reads the negative mixed numbers of the committed tally of `%s` as the reference does."
                 % os.path.basename(tally["file"])] if mixed["lines"] else []
-    # One sentence for the texts that the same rows read otherwise.
+    # One sentence for the texts that the same rows read alike otherwise.
     by_rows = {}
-    for text, techniques in differing.items():
-        by_rows.setdefault(tuple(techniques), []).append(text)
+    for text, readings in differing.items():
+        rows = tuple(row for row, _ in readings)
+        prices = {price for _, price in readings}
+        key = rows if len(prices) == 1 else tuple("%s:%s" % r for r in readings)
+        by_rows.setdefault(key, (rows, []))[1].append((text, readings))
     sentences = []
-    for techniques, texts in by_rows.items():
+    for rows, texts in by_rows.values():
+        def read(readings):
+            prices = sorted({price for _, price in readings})
+            if len(prices) == 1:
+                return decisions.price_text(prices[0])
+            return and_list(["%s (`%s`)" % (decisions.price_text(price), row) for row, price in readings])
         sentences.append(
-            "On a negative mixed number the rows do not agree: the reference reads %s, the sign "
-            "belonging to the whole number, and %s read %s (the committed tally of `%s`)."
-            % (and_list(["`%s` as %s" % (text, mixed_value(text, False)) for text in texts]),
-               code(list(techniques)), "it as " + mixed_value(texts[0], True) if len(texts) == 1 else
-               "them as " + and_list([mixed_value(text, True) for text in texts]),
-               os.path.basename(tally["file"])))
+            "On a negative mixed number the rows do not agree: the tally's reference (`%s`) reads %s, and %s "
+            "read %s (the prices recorded in the committed tally of `%s`)."
+            % (tally.get("reference", "?"), and_list(["`%s` as %s" % (text, decisions.price_text(reference[text]))
+                                                       for text, _ in texts]),
+               code(list(rows)), ("it as " if len(texts) == 1 else "them as ") +
+               and_list([read(readings) for _, readings in texts]), os.path.basename(tally["file"])))
     return sentences
 
 
 def and_list(items):
     return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
-
-
-def mixed_value(text, negate_all):
-    whole, fraction = text.strip().lstrip("-").split(" ", 1)
-    numerator, denominator = fraction.split("/")
-    part = int(numerator) / int(denominator)
-    value = -(int(whole) + part) if negate_all else -int(whole) + part
-    return ("%.10f" % value).rstrip("0").rstrip(".")
 
 
 def feed_handler(data):
@@ -292,13 +276,40 @@ def regex(data):
         sentences.append("`ctre` takes %s the time of `%s`, by input; on the mix it is %s of the %d regex rows "
                          "by instructions a parse, fewest first." % (span(over), fastest, place(fewer.index("ctre")),
                                                                    len(engines)))
-    most = 8 if 8 in data.thread_counts() else max(data.thread_counts())
-    threaded = ranked(data.reentrant(), lambda row: -(data.efficiency(row, most) or 0))
+    most = max(data.thread_counts())
+    reentrant = data.reentrant()
     for row in (fastest, "boost_regex"):
-        if row in threaded:
+        if row in reentrant and data.efficiency(row, most) is not None:
+            first, last = tied_places(row, reentrant, lambda r: efficiency_range(data, r, most))
             sentences.append("At %d threads `%s` has an efficiency of %.2f, %s of the %d reentrant rows." % (
-                most, row, data.efficiency(row, most), place(threaded.index(row)), len(threaded)))
+                most, row, data.efficiency(row, most), places(first, last), len(reentrant)))
     return " ".join(sentences + gaps.notes())
+
+
+def efficiency_range(data, row, threads):
+    """A row's efficiency at `threads` with the range its repetitions allow: the lowest rate there
+    over the highest on one thread, and the other way round."""
+    rates = data.picks.rates.get(row, {})
+    one, many = rates.get(1), rates.get(threads)
+    if not one or not many:
+        return None
+    return decisions.Figure(many.value / (threads * one.value), many.low / (threads * one.high),
+                            many.high / (threads * one.low), key=-many.value / (threads * one.value))
+
+
+def tied_places(row, rows, figure):
+    """(first, last) place of `row` among `rows` best first by figure, the rows whose ranges
+    overlap its own sharing its place: the one tie rule."""
+    mine = figure(row)
+    others = [figure(other) for other in rows if other != row and figure(other) is not None]
+    ahead = sum(1 for f in others if f.key < mine.key and not f.overlaps(mine))
+    tied = sum(1 for f in others if f.overlaps(mine))
+    return ahead, ahead + tied
+
+
+def places(first, last):
+    """"seventh" or "seventh to ninth", for a place that ties span."""
+    return place(first) if first == last else "%s to %s" % (place(first), place(last))
 
 
 def place(index):
@@ -347,16 +358,38 @@ def build(data):
 
 
 def threads(data):
-    counts = [n for n in data.thread_counts() if n <= 8]
+    """The rates by thread count, over every count of the table: a row gains with a count only
+    where its range there lies above its range at the count before."""
+    counts = data.thread_counts()
     sentences = []
-    gaining = [row for row in data.reentrant()
-               if all(data.rates[row].get(b, 0) > data.rates[row].get(a, 0) for a, b in zip(counts, counts[1:]))]
-    losing = [row for row in data.reentrant() if row not in gaining]
-    sentences.append("Up to %d threads, %d of the %d reentrant rows gain prices per second with every count "
-                     "added%s." % (counts[-1], len(gaining), len(data.reentrant()),
-                                   "; not %s" % code(losing) if losing else ""))
+    reentrant = data.reentrant()
+    rates = data.picks.rates
+
+    def gains(row, a, b):
+        return a in rates.get(row, {}) and b in rates[row] and rates[row][b].low > rates[row][a].high
+
+    gaining = [row for row in reentrant if all(gains(row, a, b) for a, b in zip(counts, counts[1:]))]
+    losing = [row for row in reentrant if row not in gaining]
+    sentences.append("From 1 to %d threads, %d of the %d reentrant rows gain prices per second with every count "
+                     "added, their ranges apart%s." % (counts[-1], len(gaining), len(reentrant),
+                                                        "; not %s" % code(losing) if losing else ""))
+    falls, level = [], []
+    for row in losing:
+        for a, b in zip(counts, counts[1:]):
+            if a in rates.get(row, {}) and b in rates[row] and not gains(row, a, b):
+                (falls if rates[row][b].high < rates[row][a].low else level).append((row, a, b))
+
+    def steps(found):
+        by_row = {}
+        for row, a, b in found:
+            by_row.setdefault(row, []).append("from %d to %d" % (a, b))
+        return "; ".join("`%s` %s threads" % (row, and_list(parts)) for row, parts in by_row.items())
+    if falls:
+        sentences.append("The rate falls, the ranges apart: %s." % steps(falls))
+    if level:
+        sentences.append("Neither gain nor loss, the ranges overlapping: %s." % steps(level))
     top = counts[-1]
-    effs = {row: data.efficiency(row, top) for row in data.reentrant()}
+    effs = {row: data.efficiency(row, top) for row in reentrant if data.efficiency(row, top) is not None}
     low, high = min(effs, key=effs.get), max(effs, key=effs.get)
     sentences.append("Efficiency at %d threads: from %.2f (`%s`) to %.2f (`%s`)." % (top, effs[low], low,
                                                                                      effs[high], high))
@@ -380,13 +413,36 @@ def boost_regex_threads(data):
               for other, t in data.processor_time.items() if len(t) > 1}
     parts = ["%s× at %d" % (ratio(growth[row][n]), n) for n in counts]
     sentences = ["`%s`'s processor time per price over its one-thread figure: %s threads." % (row, ", ".join(parts))]
+    ranges = processor_time_ranges(data.threads)
     for n in counts:
-        if n == 2 or n == 8:
-            others = sorted(growth, key=lambda other: growth[other].get(n, 0))
+        if n == 2 or n == counts[-1]:
+            others = [other for other in growth if n in growth[other]]
+
+            def grown(other):
+                # Largest first; the range from the repetitions' lowest and highest times.
+                one, many = ranges.get(other, {}).get(1), ranges.get(other, {}).get(n)
+                if not one or not many:
+                    return decisions.Figure(growth[other][n], growth[other][n], growth[other][n], -growth[other][n])
+                return decisions.Figure(growth[other][n], many[0] / one[1], many[1] / one[0], -growth[other][n])
+            first, last = tied_places(row, others, grown)
             sentences.append("At %d threads it is %s of the %d reentrant rows by that growth (the others %s)."
-                             % (n, largest(len(others) - 1 - others.index(row)), len(others),
+                             % (n, largest_places(first, last), len(others),
                                 span([growth[o][n] for o in others if o != row])))
     return " ".join(sentences)
+
+
+def processor_time_ranges(threads):
+    """{row: {threads: (lowest, highest) processor time per price of the repetitions}}."""
+    found = {}
+    for technique, count, _, figures in threads_table.threaded_rows(threads):
+        low, high = (figures.get(name, {}).get("cpu_ns_per_price") for name in ("min", "max"))
+        if low is not None and high is not None:
+            found.setdefault(technique, {})[count] = (low, high)
+    return found
+
+
+def largest_places(first, last):
+    return largest(first) if first == last else "%s to %s" % (largest(first), largest(last))
 
 
 def engine_rates(data):
@@ -420,13 +476,30 @@ def block_cache_reading(experiment):
     to the next, and its processor time per price at the largest count."""
     sentences = []
     for run in experiment.get("runs", []):
+        ranges = decisions.thread_rates(run)
         for technique, per_count in threads_table.medians(run).items():
             counts = sorted(per_count)
-            falls = ["%d to %d threads (%s to %s)" % (a, b, short_rate(per_count[a]), short_rate(per_count[b]))
-                     for a, b in zip(counts, counts[1:]) if per_count[b] < per_count[a]]
+            # Each step from one count to the next by the one tie rule: a gain or a fall only where
+            # the repetitions' ranges lie apart.
+            spread = ranges.get(technique, {})
+            kinds = {"grows": [], "falls": [], "is level, the ranges overlapping,": []}
+            for a, b in zip(counts, counts[1:]):
+                if a in spread and b in spread:
+                    kind = ("grows" if spread[b].low > spread[a].high else
+                            "falls" if spread[b].high < spread[a].low else "is level, the ranges overlapping,")
+                else:
+                    kind = "grows" if per_count[b] > per_count[a] else "falls"
+                step = "%d to %d threads" % (a, b)
+                if kind == "falls":
+                    step += " (%s to %s)" % (short_rate(per_count[a]), short_rate(per_count[b]))
+                kinds[kind].append(step)
+            if not kinds["falls"] and not kinds["is level, the ranges overlapping,"]:
+                trend = "grows with every count"
+            else:
+                trend = "; ".join("%s from %s" % (kind, and_list(steps)) for kind, steps in kinds.items() if steps)
             time = threads_table.medians(run, "cpu_ns_per_price").get(technique, {})
             growth = [time[n] / time[1] for n in counts if n > 1 and 1 in time and n in time]
             sentences.append("%s, run %s: the rate %s; processor time per price %s one thread's." % (
-                run["build"], run["round"], "grows with every count" if not falls else "falls from " + ", ".join(falls),
+                run["build"], run["round"], trend,
                 span(growth) if growth else "–"))
     return " ".join(sentences)
