@@ -61,10 +61,12 @@ SKIPPED = 77  # CTest's SKIP_RETURN_CODE for this check
 ROW_UNITS = "bench/companion/techniques/rows.json"  # the rows' manifest
 INPUTS = "bench/companion/workloads/inputs.json"  # the inputs' manifest
 ANCHORS = ["hand_written", "parse_spirit_quick_new"]
-# An entry's words: what the README says of it, read by nothing that measures.
-WORDS = ("what",)
-# The parts of the manifests besides their entries that nothing measured reads.
-MANIFEST_WORDS = ("about", "sets", "instead")
+# An entry's words: what the README says of it and the library it is written with, read by nothing
+# that measures.
+WORDS = ("what", "library_name")
+# The parts of the manifests besides their entries that nothing measured reads (the libraries' words
+# among them).
+MANIFEST_WORDS = ("about", "sets", "instead", "libraries")
 
 
 def _benchmark_rows(results):
