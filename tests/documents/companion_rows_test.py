@@ -9,7 +9,7 @@ import shutil
 import tempfile
 import unittest
 
-from tools.measure import companion_rows
+from tools.measure import companion_rows, row_libraries
 from tools.render import rows_table
 
 HAND_WRITTEN = "src/hand_written/hand_written.cpp"
@@ -39,12 +39,13 @@ class Fixture(unittest.TestCase):
         return self.write("bench/companion/techniques/rows.json", json.dumps(self.manifest))
 
     def problems(self):
-        return companion_rows.problems(self.path(), self.root)
+        path = self.path()
+        return companion_rows.problems(path, self.root) + row_libraries.problems(path)
 
 
 class ManifestTest(Fixture):
     def test_the_committed_manifest_is_whole(self):
-        self.assertEqual(companion_rows.problems(), [])
+        self.assertEqual(companion_rows.problems() + row_libraries.problems(), [])
 
     def test_each_fault_is_named(self):
         def without(member):

@@ -47,16 +47,6 @@ def with_arithmetic(arithmetic, path=MANIFEST):
     return [row["name"] for row in rows(path) if row.get("arithmetic", "correctly_rounded") == arithmetic]
 
 
-def libraries(path=MANIFEST):
-    """{library: its entry} of the manifest's libraries: name, maintained and why."""
-    return {entry["name"]: entry for entry in manifest(path).get("libraries", [])}
-
-
-def library(name, path=MANIFEST):
-    """The library row `name` is written with."""
-    return next(row["library_name"] for row in rows(path) if row["name"] == name)
-
-
 def field(path=MANIFEST):
     """The rows a user's parser is set beside, in order."""
     return [row["name"] for row in rows(path) if row.get("field")]
@@ -64,8 +54,7 @@ def field(path=MANIFEST):
 
 NOTATIONS = {"inline_qi", "qi_entry", "regex_entry"}
 ARITHMETIC = {"correctly_rounded", "exact", "x3"}
-REQUIRED = ("name", "family", "library_name", "units", "notations", "what")
-MAINTAINED = {"yes", "no", "not said"}
+REQUIRED = ("name", "family", "units", "notations", "what")
 # The companion's own parser sources that are no row's: the list of rows, the tests, the hook.
 NOT_ROWS = ("techniques/techniques.cpp", "_test.cpp", "techniques/extra/")
 
@@ -77,9 +66,6 @@ def problems(path=MANIFEST, root=ROOT):
     nor its build costed)."""
     found = []
     names = set()
-    known = libraries(path)
-    found += ["library %s is maintained %r: yes, no or not said" % (name, entry.get("maintained"))
-              for name, entry in known.items() if entry.get("maintained") not in MAINTAINED]
     shared = {entry["name"] for entry in manifest(path)["shared"]}
     listed = {unit for entry in manifest(path)["shared"] for unit in entry["units"]}
     for index, row in enumerate(rows(path)):
@@ -94,8 +80,6 @@ def problems(path=MANIFEST, root=ROOT):
             found.append("%s reads notations of no known kind: %s" % (name, row["notations"]))
         if row.get("arithmetic", "correctly_rounded") not in ARITHMETIC:
             found.append("%s has arithmetic of no known kind: %s" % (name, row["arithmetic"]))
-        if row.get("library_name") and row["library_name"] not in known:
-            found.append("%s is written with %s, which the manifest's libraries do not list" % (name, row["library_name"]))
         found += ["%s shares %s, which the manifest does not list" % (name, s)
                   for s in row.get("shared", []) if s not in shared]
         for unit in row.get("units", []):

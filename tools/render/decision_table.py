@@ -14,7 +14,7 @@ percentile, read once, is a count of the clock's steps and stands for half a ste
 import re
 import statistics
 
-from tools.measure import companion_rows
+from tools.measure import companion_rows, row_libraries
 from tools.render import latency_table, threads_table
 from tools.render.number_formats import grouped, ratio, short_rate, significant, three_or_grouped as number
 
@@ -347,5 +347,5 @@ def picks(manifest_path, companion, build_cost, threads, latency, tally, exactne
     """The Picks of a set of results, the rows and libraries from the manifest at manifest_path."""
     manifest = companion_rows.manifest(manifest_path)
     shared = {entry["name"]: entry["units"] for entry in manifest["shared"]}
-    return Picks(manifest["rows"], companion_rows.libraries(manifest_path), companion, build_cost, threads, latency,
+    return Picks(manifest["rows"], row_libraries.libraries(manifest_path), companion, build_cost, threads, latency,
                  tally, exactness, shared)
