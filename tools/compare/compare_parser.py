@@ -20,7 +20,7 @@ import time
 import traceback
 
 from tools.compare import exactness_border, findings
-from tools.compare.options import UsageError, parse, working_directory
+from tools.compare.options import UsageError, check_claim, full_run_command, parse, working_directory
 from tools.measure import companion_rows
 from tools.render import parser_report
 
@@ -200,6 +200,12 @@ class Comparison:
         if not os.path.isfile(self.report) or verdict > 2:
             self.say("%s: the report could not be written (status %d)" % (self.program, verdict))
             verdict = 2
+        else:
+            # What the exit status stands for: the verdict on what was checked, and what was not.
+            try:
+                self.say(parser_report.console_verdict(self.out, verdict))
+            except Exception:
+                traceback.print_exc()
         print(self.report, flush=True)
         raise Finished(verdict)
 
@@ -232,6 +238,8 @@ class Comparison:
     def compare(self):
         shutil.rmtree(self.out, ignore_errors=True)
         os.makedirs(self.out, exist_ok=True)
+        self.write("run.json", json.dumps({"quick": self.options.quick, "mixed_sign": self.options.mixed_sign,
+                                           "full_run": full_run_command(self.options, self.program)}) + "\n")
         self.check_signature()
         self.build_release()
         crashed = self.agreement()
@@ -312,7 +320,8 @@ class Comparison:
         self.stage("agreement", "agreement with parse_spirit_quick_new: built-in inputs, notation texts, tape"
                    + (", " + prices if prices else ""))
         arguments = [self.companion + "/price_row_agreement", "--row=" + self.function,
-                     "--notations=" + self.options.notations] + (["--prices=" + prices] if prices else [])
+                     "--notations=" + self.options.notations, "--mixed-sign=" + self.options.mixed_sign] + \
+            (["--prices=" + prices] if prices else [])
         results, log = self.path("agreement.json"), self.path("agreement.log")
         with open(results, "wb") as answers, open(log, "wb") as errors:
             status = run(arguments, stdout=answers, stderr=errors)
@@ -344,6 +353,7 @@ class Comparison:
         os.makedirs(folder + "/corpus", exist_ok=True)
         run([self.companion + "/price_row_agreement", "--write-seeds=" + folder + "/corpus"])
         environment = dict(os.environ, PRICE_FIELD_FUZZER_NOTATIONS=self.options.notations,
+                           PRICE_FIELD_FUZZER_MIXED_SIGN=self.options.mixed_sign,
                            PRICE_FIELD_FUZZER_SUMMARY=folder + "/summary.json")
         status = run_logged([self.fuzz_build + "/fuzz/field_fuzzer", "-max_total_time=" + seconds, "-max_len=1024",
                              "-timeout=10", "-rss_limit_mb=2048", "-print_final_stats=1",
@@ -470,6 +480,8 @@ def main(arguments):
     program = os.environ.pop(PROGRAM_VARIABLE, "python3 -m tools.compare.compare_parser")
     try:
         options = parse(arguments, program)
+        # The claim before the long build: a name it does not know, or a class it would excuse.
+        check_claim(options, program)
     except UsageError as error:
         print(error, file=sys.stderr)
         return 2
