@@ -87,11 +87,21 @@ class ParserReport(unittest.TestCase):
             aggregate("pcre2_jit/sample", 0.05, "mean"), aggregate("pcre2_jit/sample", 50.5),
             aggregate("hand_written/sample", 3.625), aggregate("hand_written/tape", 0.0197, "mean"),
             aggregate("hand_written/tape", 19700.4), aggregate("mine/sample", 13.5),
+            # Each cell's spread from its repetitions, whatever their order.
+            {"name": "mine/sample", "run_name": "mine/sample", "run_type": "iteration", "repetitions": 5,
+             "cpu_time": 14.125, "time_unit": "ns"},
+            {"name": "mine/sample", "run_name": "mine/sample", "run_type": "iteration", "repetitions": 5,
+             "cpu_time": 0.0129, "time_unit": "us"},
             {"name": "mine/tape", "run_name": "mine/tape", "run_type": "aggregate", "aggregate_name": "median",
              "error_occurred": True}]}
         counts = {"valgrind": "valgrind-3.19.0", "runs": 2, "largest_difference_between_runs": 0.0001,
                   "rows": [{"technique": "hand_written", "input": "mix", "instructions": 1234.4, "allocator_calls": 0},
-                           {"technique": "mine", "input": "mix", "instructions": 99.96, "allocator_calls": 0.5}]}
+                           {"technique": "mine", "input": "mix", "instructions": 99.96, "allocator_calls": 0.5},
+                           {"technique": "mine", "input": "sample", "instructions": 355.2, "allocator_calls": 0}]}
+        latency = {"texts": 3000, "rows": [
+            {"name": "pcre2_jit", "ns": {"p50": 60, "p99": 90, "p99.9": 100}},
+            {"name": "hand_written", "ns": {"p50": 10, "p99": 30, "p99.9": 40}},
+            {"name": "mine", "ns": {"p50": 20, "p99": 51.5, "p99.9": 1200}}]}
         exactness = {"samples": 2000, "rows": ["mine", "from_chars"], "notations": [
             {"notation": "Four places", "exact_below": {"from_chars": "17,393.9191", "mine": "all exact"}},
             {"notation": "Mixed", "exact_below": {"mine": "3.5"}}]}
@@ -104,39 +114,51 @@ class ParserReport(unittest.TestCase):
                 "hand_written": {"unit": "/x/hand_written.cpp", "seconds": [0.101], "cpu_seconds": [0.09],
                                  "peak_kib": [36864], "text_bytes": 15750}}
         text = parser_report.report(agreement(), {"seconds": 5, "runs": 1, "stopped_on_row": False}, {
-            "timings": timings, "counts": counts, "exactness": exactness, "threads": threads, "tsan": tsan,
+            "timings": timings, "latency": latency, "counts": counts, "exactness": exactness, "threads": threads,
+            "tsan": tsan,
             "build_cost": cost})
         self.assertIn("\n".join([
             "## Nanoseconds per parse",
             "",
-            "Median CPU ns per parse over 5 repetitions (price_companion_benchmark, this build, this machine as "
-            "it was): lower is faster.",
+            "Median CPU ns per parse over 5 repetitions, the fastest to the slowest repetition in brackets, and "
+            "beside it the instructions per parse under callgrind where they were counted on the input "
+            "(price_companion_benchmark, this build, this machine as it was): lower is faster.",
             "",
             "| technique | sample | tape |",
             "|---|---:|---:|",
-            "| **mine** | 13.5 | – |",
-            "| hand_written | 3.62 | 19,700 |",
+            "| **mine** | 13.5 (12.9–14.1), 355 instr. | – |",
+            "| hand_written | 3.62 (1–1) | 19,700 |",
             "| pcre2_jit | 50.5 | – |",
             "",
             "Not timed (–), the benchmark's check refusing the row on the input:",
             "",
             "- mine on tape: error",
             "",
+            "## Latency",
+            "",
+            "Every parse of 3000 texts of the tape timed on its own (price_companion_benchmark --latency, one "
+            "thread, this machine as it was), the timer's own median taken off: ns per parse.",
+            "",
+            "| technique | p50 | p99 | p99.9 |",
+            "|---|---:|---:|---:|",
+            "| **mine** | 20 | 51.5 | 1,200 |",
+            "| hand_written | 10 | 30 | 40 |",
+            "",
             "## Instructions and allocations per parse",
             "",
             "Instructions per parse under callgrind (valgrind-3.19.0, 2 runs agreeing to within 0.01%):",
             "",
-            "| technique | mix |",
-            "|---|---:|",
-            "| **mine** | 100 |",
-            "| hand_written | 1,234 |",
+            "| technique | mix | sample |",
+            "|---|---:|---:|",
+            "| **mine** | 100 | 355 |",
+            "| hand_written | 1,234 | – |",
             "",
             "Heap allocations per parse (calls of the allocation functions, engines' own malloc included):",
             "",
-            "| technique | mix |",
-            "|---|---:|",
-            "| **mine** | 0.5 |",
-            "| hand_written | 0 |",
+            "| technique | mix | sample |",
+            "|---|---:|---:|",
+            "| **mine** | 0.5 | 0 |",
+            "| hand_written | 0 | – |",
             "",
             "## Exactness border",
             "",
@@ -148,6 +170,8 @@ class ParserReport(unittest.TestCase):
             "|---|---:|---:|",
             "| **mine** | all exact | 3.5 |",
             "| from_chars | 17,393.9191 | – |",
+            "",
+            "Its mixed numbers are positive, so the border is the same under either sign convention (--mixed-sign).",
             "",
             "## Threaded rows",
             "",

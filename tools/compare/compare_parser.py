@@ -27,13 +27,14 @@ from tools.render import parser_report
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 # The wrapper names itself here, so that every message starts with the command the user typed.
 PROGRAM_VARIABLE = "PRICE_COMPARE_PROGRAM"
-MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
+MEASURES = ("timings", "latency", "counts", "exactness", "threads", "tsan", "build_cost")
 EXACTNESS_SAMPLES = "2000"
 TSAN_TEXTS = 3000
 SIGNATURE = "bool {0}(char const*, char const*, std::int64_t&)"
 # A rough plan of the run, for the time left: the seconds of each stage, from its key to the end.
-STAGE_ORDER = ("release", "agreement", "fuzz", "counts", "timings", "threads", "build_cost")
-MEASURE_SECONDS = {"counts": 60, "timings": 25, "threads": 10, "build_cost": 5}
+STAGE_ORDER = ("release", "agreement", "fuzz", "counts", "timings", "latency", "threads", "build_cost")
+MEASURE_SECONDS = {"counts": 60, "timings": 25, "latency": 10, "threads": 10, "build_cost": 5}
+LATENCY_PARSES = "300000"
 
 
 class Finished(Exception):
@@ -423,6 +424,10 @@ class Comparison:
                                       "--benchmark_out_format=json"], self.path("timings.log")):
                 self.skip("timings.json", "price_companion_benchmark failed (see %s/timings.log)" % out)
 
+        if self.wanted("latency"):
+            self.stage("latency", "latency of one parse, p50 to p99.9, beside hand_written")
+            self.latency(benchmark)
+
         if tsan is not None:
             self.stage("threads", "threaded rows, then ThreadSanitizer on them")
             if self.timed("threads", [benchmark, "--threads", "--benchmark_filter=^(%s|hand_written)/" % function,
@@ -444,6 +449,25 @@ class Comparison:
                                                   self.path("build_cost.json")),
                           self.path("build_cost.log"), env=self.tool_environment):
                 self.skip("build_cost.json", "build_cost failed (see %s/build_cost.log)" % out)
+
+    def latency(self, benchmark):
+        """Every parse of a short tape timed on its own, every row (a few seconds in all); the report
+        keeps the user's row and hand_written."""
+        tape, results = self.path("latency_tape.txt"), self.path("latency_run.json")
+        with open(tape, "wb") as file:
+            status = run([self.companion + "/make_price_tape", str(TSAN_TEXTS)], stdout=file)
+        if status == 0:
+            status = self.timed("latency", [benchmark, "--prices=" + tape, "--latency",
+                                            "--latency_parses=" + LATENCY_PARSES, "--latency_out=" + results],
+                                self.path("latency.log"))
+        if status or not os.path.isfile(results):
+            self.skip("latency.json", "price_companion_benchmark --latency failed (see %s/latency.log)" % self.out)
+            return
+        with open(results, encoding="utf-8") as file:
+            latency = json.load(file)
+        kept = {"texts": TSAN_TEXTS, "rows": [r for r in latency.get("rows", [])
+                                              if r.get("name") in (self.function, "hand_written")]}
+        self.write("latency.json", json.dumps(kept, indent=1) + "\n")
 
     def read_exactness_border(self, arguments):
         """tools.compare.exactness_border on the exactness program's results; False when it fails."""

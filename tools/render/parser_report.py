@@ -382,7 +382,7 @@ def report(agreement, fuzz, measures=None, crash=None, stages=None, run=None):
     return "\n".join(lines) + "\n"
 
 
-MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
+MEASURES = ("timings", "latency", "counts", "exactness", "threads", "tsan", "build_cost")
 # The field's rows the user's row is set beside, in this order, when the run holds them.
 FIELD = tuple(companion_rows.field())
 
@@ -408,9 +408,12 @@ def grid(row, cells, formatter):
     return lines
 
 
-def timings_lines(row, run):
+def timings_lines(row, run, counts=None):
+    """Each cell the median CPU ns, the fastest and slowest repetition, and the instructions per parse
+    when callgrind counted the row on the input."""
     cells = {}
     repetitions = set()
+    spread = {}
     errors = {}
     for entry in run["benchmarks"]:
         if entry.get("error_occurred"):
@@ -421,12 +424,26 @@ def timings_lines(row, run):
             continue
         if entry.get("run_type") == "iteration":
             repetitions.add(entry.get("repetitions"))
+            technique, _, input_name = entry.get("run_name", entry["name"]).partition("/")
+            spread.setdefault((technique, input_name), []).append(entry["cpu_time"] * TO_NS[entry["time_unit"]])
         elif entry.get("aggregate_name") == "median":
             technique, _, input_name = entry["run_name"].partition("/")
             cells[(technique, input_name)] = entry["cpu_time"] * TO_NS[entry["time_unit"]]
-    return ["Median CPU ns per parse over %s repetitions (price_companion_benchmark, this build, this machine "
-            "as it was): lower is faster." % "/".join(str(r) for r in sorted(r for r in repetitions if r)), ""] + \
-        grid(row, cells, three_or_grouped) + not_timed_lines(errors)
+    instructions = {(r["technique"], r["input"]): r["instructions"] for r in (counts or {}).get("rows", [])}
+
+    def cell(key):
+        text = three_or_grouped(cells[key])
+        if key in spread:
+            text += " (%s–%s)" % (three_or_grouped(min(spread[key])), three_or_grouped(max(spread[key])))
+        if key in instructions:
+            text += ", %s instr." % grouped_whole_or_three(instructions[key])
+        return text
+
+    return ["Median CPU ns per parse over %s repetitions, the fastest to the slowest repetition in brackets, and "
+            "beside it the instructions per parse under callgrind where they were counted on the input "
+            "(price_companion_benchmark, this build, this machine as it was): lower is faster." % "/".join(
+                str(r) for r in sorted(r for r in repetitions if r)), ""] + \
+        grid(row, {key: key for key in cells}, cell) + not_timed_lines(errors)
 
 
 def not_timed_lines(errors):
@@ -455,9 +472,30 @@ def exactness_lines(row, exactness):
              "drawn per decade from 10^3 up, decimals of either sign; every amount below 10^3 tried, the "
              "decimals in both signs); every text below it came out exact:" % exactness["samples"], "",
              "| technique | %s |" % " | ".join(n["notation"] for n in notations), "|---|" + "---:|" * len(notations)]
+    notes = ["", "Its mixed numbers are positive, so the border is the same under either sign convention "
+             "(--mixed-sign)."]
     for technique in techniques:
         name = "**%s**" % technique if technique == row else technique
         lines.append("| %s | %s |" % (name, " | ".join(n["exact_below"].get(technique, "–") for n in notations)))
+    return lines + notes
+
+
+def latency_lines(row, latency):
+    """The time of one parse of the tape at p50, p99 and p99.9, the row beside hand_written."""
+    found = {r["name"]: r["ns"] for r in latency.get("rows", [])}
+    names = [n for n in (row, "hand_written") if n in found]
+    lines = ["Every parse of %d texts of the tape timed on its own (price_companion_benchmark --latency, one thread, "
+             "this machine as it was), the timer's own median taken off: ns per parse." % latency.get("texts", 0)
+             if latency.get("texts") else "Every parse timed on its own (price_companion_benchmark --latency, one "
+             "thread, this machine as it was), the timer's own median taken off: ns per parse.", "",
+             "| technique | p50 | p99 | p99.9 |", "|---|---:|---:|---:|"]
+    for name in names:
+        shown = "**%s**" % name if name == row else name
+        lines.append("| %s | %s |" % (shown, " | ".join(three_or_grouped(found[name][k]) for k in ("p50", "p99",
+                                                                                                 "p99.9"))))
+    if row not in found:
+        lines += ["", "%s has no latency row: the run leaves out a row that refuses or misreads a text of the tape."
+                  % row]
     return lines
 
 
@@ -515,7 +553,8 @@ def build_cost_lines(row, cost):
     return lines
 
 
-SECTIONS = (("timings", "Nanoseconds per parse", timings_lines),
+SECTIONS = (("timings", "Nanoseconds per parse", None),
+            ("latency", "Latency", latency_lines),
             ("counts", "Instructions and allocations per parse", counts_lines),
             ("exactness", "Exactness border", exactness_lines),
             ("threads", "Threaded rows", None),
@@ -534,6 +573,8 @@ def measures_lines(row, measures):
             lines.append("Not measured: %s." % value["skipped"])
         elif key == "threads":
             lines += threads_lines(row, value, measures.get("tsan"))
+        elif key == "timings":
+            lines += timings_lines(row, value, measures.get("counts"))
         else:
             lines += render(row, value)
     return lines
