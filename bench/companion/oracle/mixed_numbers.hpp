@@ -143,7 +143,9 @@ struct judged_text {
   bool conventions_differ = false;  // whole and price hold the parser to other answers
 };
 
-inline bool same_answer(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted || a.value == b.value); }
+inline bool same_answer(answer a, answer b) {
+  return a.accepted == b.accepted && (!a.accepted || a.value == b.value);
+}
 
 inline judged_text judged_by(std::optional<mixed_number> const& parts, answer qi, mixed_sign convention) {
   judged_text judged{qi};

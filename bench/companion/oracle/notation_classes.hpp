@@ -60,7 +60,8 @@ inline constexpr notation_class_info notation_classes[notation_class_count] = {
      "in its place (the reference reads 18963+39/-1 as 18,924)",
      true},
     {"negative_mixed", "-42 1/2",
-     "a minus before a mixed number: -41.5 under --mixed-sign=whole, the reference's, -42.5 under price", false},
+     "a minus before a mixed number: -41.5 under --mixed-sign=whole, the reference's, -42.5 under price",
+     false},
     {"decimal", "42.5", "a decimal", false},
     {"leading_point", ".5", "a decimal without whole digits", false},
     {"trailing_point", "42.", "a decimal without fraction digits", false},
@@ -315,7 +316,8 @@ inline std::vector<claim_gap> claim_gaps(notation_set claim) {
         fewest = count;
         gap.completions.clear();
       }
-      bool const known = std::find(gap.completions.begin(), gap.completions.end(), lacking) != gap.completions.end();
+      bool const known =
+          std::find(gap.completions.begin(), gap.completions.end(), lacking) != gap.completions.end();
       if (count == fewest && !known) {
         gap.completions.push_back(lacking);
       }
@@ -373,21 +375,22 @@ inline std::string claim_refusal(notation_set claim) {
 
 // What the row made of a text beside the reference.
 enum outcome_kind : unsigned {
-  ok_alike,         // the same price, or both none
-  ok_documented,    // a documented difference of a correctly rounded or exact reader
+  ok_alike,            // the same price, or both none
+  ok_documented,       // a documented difference of a correctly rounded or exact reader
   ok_reference_limit,  // the exact price where the reference's arithmetic overflows and refuses
-  ok_outside,       // refused, outside the claim
-  ok_refused,       // refused within the claim
-  ok_one_unit,      // another price, one unit away
-  ok_more,          // another price, further
-  ok_read_refused,  // a price where the reference reads none
-  ok_threw,         // an exception
+  ok_outside,          // refused, outside the claim
+  ok_refused,          // refused within the claim
+  ok_one_unit,         // another price, one unit away
+  ok_more,             // another price, further
+  ok_read_refused,     // a price where the reference reads none
+  ok_threw,            // an exception
   outcome_kind_count
 };
 
 inline constexpr char const* outcome_names[outcome_kind_count] = {
-    "alike",   "documented",          "reference_limit", "outside_claim",     "refused",
-    "misread_by_one_unit", "misread_by_more", "read_where_refused", "threw"};
+    "alike",   "documented",          "reference_limit", "outside_claim",
+    "refused", "misread_by_one_unit", "misread_by_more", "read_where_refused",
+    "threw"};
 
 inline bool is_difference(outcome_kind kind) { return kind >= ok_refused; }
 

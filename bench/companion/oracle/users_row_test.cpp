@@ -89,7 +89,8 @@ TEST(Claims, NamesPlainAllAndTakingOut) {
   EXPECT_EQ(claim_of("all"), all_notation_classes);
   EXPECT_EQ(claim_of("plain"), plain_notation_classes);
   EXPECT_FALSE(claim_of("plain") & notation_bit(nc_exponent));
-  EXPECT_EQ(claim_of("plain,-negative_denominator"), plain_notation_classes & ~notation_bit(nc_negative_denominator));
+  EXPECT_EQ(claim_of("plain,-negative_denominator"),
+            plain_notation_classes & ~notation_bit(nc_negative_denominator));
   EXPECT_EQ(claim_of("all,-exponent,-other"), all_notation_classes & ~classes({nc_exponent, nc_other}));
   EXPECT_EQ(claim_of("whole,signs"), classes({nc_whole, nc_signs}));
   // Taken out, then named again: the list is read in order.
@@ -119,8 +120,9 @@ TEST(Claims, EveryTextOfEveryFormButOneIsAPriceToTheReference) {
 
 // A claimed class whose every text has an unclaimed class too would excuse any refusal of it.
 TEST(Claims, AClassThatHoldsNoTextOnItsOwnIsRefusedWithWhatCompletesIt) {
-  for (char const* held : {"plain", "all", "whole", "decimal,exponent", "whole,blanks", "fraction,signed_fraction",
-                           "plain,-negative_denominator", "other", "fraction,signs,negative_mixed"}) {
+  for (char const* held :
+       {"plain", "all", "whole", "decimal,exponent", "whole,blanks", "fraction,signed_fraction",
+        "plain,-negative_denominator", "other", "fraction,signs,negative_mixed"}) {
     EXPECT_EQ(claim_refusal(claim_of(held)), "") << held;
   }
   EXPECT_EQ(claim_refusal(claim_of("exponent")),
@@ -130,10 +132,12 @@ TEST(Claims, AClassThatHoldsNoTextOnItsOwnIsRefusedWithWhatCompletesIt) {
   EXPECT_EQ(claim_refusal(claim_of("blanks")),
             "blanks holds no text on its own (each of its texts has another class too): claim whole, decimal "
             "or fraction with it, or leave it out");
-  EXPECT_NE(claim_refusal(claim_of("negative_mixed")).find("claim fraction,signs with it"), std::string::npos);
-  EXPECT_EQ(claim_refusal(claim_of("plain,-fraction")).find(
-                "signed_fraction, unblanked_fraction, negative_mixed, minus_zero_mixed and negative_denominator "
-                "hold no text on their own"),
+  EXPECT_NE(claim_refusal(claim_of("negative_mixed")).find("claim fraction,signs with it"),
+            std::string::npos);
+  EXPECT_EQ(claim_refusal(claim_of("plain,-fraction"))
+                .find("signed_fraction, unblanked_fraction, negative_mixed, minus_zero_mixed and "
+                      "negative_denominator "
+                      "hold no text on their own"),
             0u);
   EXPECT_EQ(claim_refusal(claim_of("-whole")), "it claims no notation class");
 }
@@ -155,7 +159,8 @@ TEST(DifferenceKinds, OneUnitAboveAndBelowAndFurther) {
       {price_of(-at), price_of(at), false, ok_more},
       {price_of(0), price_of(-1), false, ok_one_unit},
       {price_of(-1), price_of(0), false, ok_one_unit},
-      {price_of(std::numeric_limits<price>::min()), price_of(std::numeric_limits<price>::max()), false, ok_more},
+      {price_of(std::numeric_limits<price>::min()), price_of(std::numeric_limits<price>::max()), false,
+       ok_more},
       {no_price, price_of(at), false, ok_refused},
       {price_of(at), no_price, false, ok_read_refused},
       {no_price, price_of(at), true, ok_threw},
@@ -228,7 +233,8 @@ TEST(UsersRow, OutcomesUnderTheClaimAndTheConvention) {
   for (outcome_case const& c : cases) {
     users_row_rules const rules{claim_of(c.claim), c.sign};
     std::string const text = c.text;
-    outcome_kind const kind = users_row_outcome(rules, text, read_decimal(text), c.row, qi_answer(text), false);
+    outcome_kind const kind =
+        users_row_outcome(rules, text, read_decimal(text), c.row, qi_answer(text), false);
     EXPECT_STREQ(outcome_names[kind], outcome_names[c.expected])
         << '"' << c.text << "\" claimed " << c.claim << " under " << mixed_sign_name(c.sign) << ", row "
         << (c.row.accepted ? std::to_string(c.row.value) : "none");
@@ -236,7 +242,8 @@ TEST(UsersRow, OutcomesUnderTheClaimAndTheConvention) {
 }
 
 TEST(UsersRow, TheTextsOnWhichTheConventionsDiffer) {
-  for (char const* text : {"-42 1/2", "-0 3/4", " -42 1 / 2 ", "-0 9223372036854775807/9223372036854775807"}) {
+  for (char const* text :
+       {"-42 1/2", "-0 3/4", " -42 1 / 2 ", "-0 9223372036854775807/9223372036854775807"}) {
     EXPECT_TRUE(judge_text(text, qi_answer(text), mixed_sign::whole).conventions_differ) << text;
     EXPECT_TRUE(judge_text(text, qi_answer(text), mixed_sign::price).conventions_differ) << text;
   }

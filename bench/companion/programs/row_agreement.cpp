@@ -293,9 +293,10 @@ int main(int argc, char** argv) {
       } else if (argument.substr(0, 7) == "--text=") {
         text_files.push_back(option_value(argument, "--text="));
       } else {
-        std::cerr << argv[0] << ": unknown argument \"" << argument
-                  << "\"; usage: [--row=NAME] [--notations=CLASS,...] [--mixed-sign=whole|price] [--prices=FILE] "
-                     "[--text=FILE]...\n";
+        std::cerr
+            << argv[0] << ": unknown argument \"" << argument
+            << "\"; usage: [--row=NAME] [--notations=CLASS,...] [--mixed-sign=whole|price] [--prices=FILE] "
+               "[--text=FILE]...\n";
         return 2;
       }
     }
@@ -329,7 +330,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     comparison compared{
-        *row, technique_named(techniques, "parse_spirit_quick_new"), rules, notations, {}, {}, {}, {}, {}, {}, {}};
+        *row, technique_named(techniques, "parse_spirit_quick_new"), rules, notations, {}, {}, {}, {}, {}, {},
+        {}};
 #if defined(PRICE_ROW_AGREEMENT_SIGNALS)
     for (int const signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
       std::signal(signal, on_crash);
