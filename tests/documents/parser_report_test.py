@@ -375,11 +375,10 @@ class FourRows(unittest.TestCase):
             "before a mixed number with an unsigned numerator and denominator negates the whole price (-42 1/2 is "
             "-42.5, -0 3/4 is -0.75). The other: the sign belongs to the whole number, as the reference reads it "
             "(-42 1/2 is -41.5, -0 3/4 is +0.75).", "",
-            "The texts of this run on which the two conventions differ (21 distinct): The fuzzer met 4 inputs on "
-            "which they differ.", "",
+            "The texts of this run on which the two conventions differ (21 distinct):", "",
             "| source | text | bytes | whole | price |", "|---|---|---:|---|---|",
             "| notation texts | `-0 3/4` | 6 | 120000 units (0.75) | -120000 units (-0.75) |", "",
-            "and 20 more."]), text)
+            "and 20 more.", "", "The fuzzer met 4 inputs on which they differ."]), text)
         self.assertIn("| tape | 10 | 7 | 0 | 1 | 0 | 0 |", text)
 
     def test_a_row_that_never_ran_on_threads_gives_no_verdict_of_its_own(self):

@@ -266,13 +266,13 @@ def sign_lines(agreement, fuzz):
     in_fuzz = " The fuzzer met %d inputs on which they differ." % met if met else ""
     if not distinct:
         return lines + ["The two conventions differ on no text of this run." + in_fuzz]
-    lines += ["The texts of this run on which the two conventions differ (%d distinct):%s" % (distinct, in_fuzz), "",
+    lines += ["The texts of this run on which the two conventions differ (%d distinct):" % distinct, "",
               "| source | text | bytes | whole | price |", "|---|---|---:|---|---|"]
     lines += ["| %s | %s | %d | %s | %s |" % (e["source"], code(e["text"]), e["bytes"], answer_text(e["whole"]),
                                               answer_text(e["price"])) for e in agreement["conventions_differ"]]
     if distinct > len(agreement["conventions_differ"]):
         lines += ["", "and %d more." % (distinct - len(agreement["conventions_differ"]))]
-    return lines
+    return lines + (["", in_fuzz.strip()] if in_fuzz else [])
 
 
 def limit_lines(agreement, fuzz):

@@ -33,9 +33,9 @@ inline bool parse_mixed_sign(std::string_view name, mixed_sign& convention) {
 
 // One wording of the two conventions for every page that names them.
 inline constexpr char const* mixed_sign_wording[2] = {
-    "whole: the sign belongs to the whole number, as the reference reads it (-42 1/2 is -41.5, "
+    "the sign belongs to the whole number, as the reference reads it (-42 1/2 is -41.5, "
     "-0 3/4 is +0.75)",
-    "price: a minus before a mixed number with an unsigned numerator and denominator negates the "
+    "a minus before a mixed number with an unsigned numerator and denominator negates the "
     "whole price (-42 1/2 is -42.5, -0 3/4 is -0.75)"};
 
 // 128 bits hold every step for numbers of up to 30 digits: 10^30 * 160000 < 2^127.
