@@ -295,6 +295,12 @@ class FourRows(unittest.TestCase):
                     "mine reads 7 of the 10 texts as qi does (5 of them prices), but ThreadSanitizer reports a race "
                     "(below)", "mine has no threaded row", "WARNING: ThreadSanitizer: data race"]),
         }
+        # A threaded run that failed, as a row with a shared buffer may make it: ThreadSanitizer's word stands.
+        cases["races, its threaded run failed"] = (
+            dict(cases["is not reentrant"][0], threads={"skipped": "price_companion_benchmark --threads failed"}), 1,
+            ["**Verdict: races on the agreement, the fuzzer and threads; timings and exactness not checked.**",
+             "Not measured: price_companion_benchmark --threads failed.\n\nThreadSanitizer: the threaded rows of mine "
+             "on 3000 texts of the tape ended with status 66"])
         for name, (files, status, lines) in cases.items():
             with self.subTest(name):
                 text, got = self.run_folder(files)

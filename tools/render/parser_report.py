@@ -88,7 +88,8 @@ def checked(agreement, fuzz, measures):
     tsan = measures.get("tsan")
     done = {"agreement": agreement is not None,
             "fuzz": made(fuzz) and fuzz.get("seconds") is not None,
-            "threads": made(tsan) and tsan.get("ran", True) and made(measures.get("threads")),
+            # ThreadSanitizer checks the threads; the threaded run only times them.
+            "threads": made(tsan) and tsan.get("ran", True),
             "timings": made(measures.get("timings")),
             "exactness": made(measures.get("exactness"))}
     return [w for k, w in CHECKS if done[k]], [w for k, w in CHECKS if not done[k]]
@@ -571,6 +572,9 @@ def measures_lines(row, measures):
         value = measures[key]
         if "skipped" in value:
             lines.append("Not measured: %s." % value["skipped"])
+            if key == "threads" and made(measures.get("tsan")):
+                # A threaded run that failed leaves ThreadSanitizer's word standing.
+                lines += [""] + tsan_lines(row, measures["tsan"])
         elif key == "threads":
             lines += threads_lines(row, value, measures.get("tsan"))
         elif key == "timings":
