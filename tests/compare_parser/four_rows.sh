@@ -75,7 +75,7 @@ expect 1 'Verdict: differs' '^\| decimal \| misread by one unit \|' \
   -- "$here/truncates_decimals.cpp" truncates_decimals --quick
 expect 1 'Verdict: crashes' '^## Crash' 'the text ``' 'crashes_on_empty\.cpp:[0-9]+' \
   -- "$here/crashes_on_empty.cpp" crashes_on_empty --quick
-expect 1 'Verdict: differs on the agreement and the fuzzer; threads, timings and exactness not checked' \
+expect 1 'Verdict: differs and reads nothing of its claim on the agreement and the fuzzer; threads, timings and exactness not checked' \
   -- "$here/refuses_everything.cpp" refuses_everything --quick --notations=whole
 expect 1 'Verdict: differs' '^\| notation texts \| `-0 3/4` \| 6 \| 120000 units' \
   -- "$here/careful_sign.cpp" careful_sign --quick
