@@ -4,7 +4,9 @@
 // The Xpressive rows read the regex entry's notations and are held to the entry itself,
 // try_parse_xpressive. A user's parser built in as one more row (extra_row_name) is held to the
 // rules of users_row.hpp, PRICE_FIELD_FUZZER_NOTATIONS the list of notation classes it claims
-// (notation_classes.hpp; every class without it). Its differences do not stop the run: they are
+// (notation_classes.hpp; every class without it) and PRICE_FIELD_FUZZER_MIXED_SIGN its sign
+// convention for negative mixed numbers (mixed_numbers.hpp; whole without it, the reference's). Its
+// differences do not stop the run: they are
 // tallied by notation class and kind, a few examples each, and written as JSON to the file
 // PRICE_FIELD_FUZZER_SUMMARY names, again as they come and at the end. Any other difference
 // aborts with the technique, the text and both answers.
@@ -25,6 +27,7 @@
 
 #include "oracle/decimal_reading.hpp"
 #include "oracle/documented_differences.hpp"
+#include "oracle/mixed_numbers.hpp"
 #include "oracle/notation_classes.hpp"
 #include "oracle/users_row.hpp"
 #include "price/expression/quick_price_parsers.hpp"
@@ -99,24 +102,31 @@ bool same(answer a, answer b) { return a.accepted == b.accepted && (!a.accepted 
 
 bool is_users_row(std::string_view name) { return extra_row_name() != nullptr && name == extra_row_name(); }
 
-notation_set users_row_claim() {
+users_row_rules users_row_rules_of_the_run() {
   char const* const notations = std::getenv("PRICE_FIELD_FUZZER_NOTATIONS");
-  notation_set claim = all_notation_classes;
+  users_row_rules rules;
+  rules.claim = all_notation_classes;
   std::string bad;
-  if (notations != nullptr && !parse_claim(notations, claim, bad)) {
+  if (notations != nullptr && !parse_claim(notations, rules.claim, bad)) {
     std::fprintf(stderr, "field_fuzzer: PRICE_FIELD_FUZZER_NOTATIONS names no notation class \"%s\"\n",
                  bad.c_str());
     std::exit(2);
   }
-  return claim;
+  char const* const sign = std::getenv("PRICE_FIELD_FUZZER_MIXED_SIGN");
+  if (sign != nullptr && !parse_mixed_sign(sign, rules.sign)) {
+    std::fprintf(stderr, "field_fuzzer: PRICE_FIELD_FUZZER_MIXED_SIGN is whole or price, not \"%s\"\n", sign);
+    std::exit(2);
+  }
+  return rules;
 }
 
 // The user's row's outcomes over the run, and the file they go to.
 struct users_row_summary {
   using clock = std::chrono::steady_clock;
-  notation_set claim = users_row_claim();
+  users_row_rules rules = users_row_rules_of_the_run();
   notation_tally tally;
   std::size_t inputs = 0;
+  std::size_t conventions_differ = 0;
   clock::time_point started = clock::now();
   clock::time_point written = started;
 
@@ -129,7 +139,10 @@ struct users_row_summary {
     double const seconds = std::chrono::duration<double>(written - started).count();
     std::ofstream out(std::string(path) + ".new", std::ios::binary);
     out << "{\n  \"row\": " << json_quoted(extra_row_name())
-        << ",\n  \"claim\": " << json_quoted(claim_names(claim)) << ",\n  \"inputs\": " << inputs
+        << ",\n  \"claim\": " << json_quoted(claim_names(rules.claim))
+        << ",\n  \"mixed_sign\": " << json_quoted(mixed_sign_name(rules.sign))
+        << ",\n  \"conventions_differ\": " << conventions_differ
+        << ",\n  \"reference_limits\": " << tally.total(ok_reference_limit) << ",\n  \"inputs\": " << inputs
         << ",\n  \"seconds\": " << seconds << ",\n  \"differences\": " << tally.differences()
         << ",\n  \"outside_claim\": " << tally.total(ok_outside)
         << ",\n  \"documented\": " << tally.total(ok_documented) << ",\n  \"classes\": " << tally.json()
@@ -139,8 +152,10 @@ struct users_row_summary {
   }
 
   void add(references const& ref, answer row, bool threw) {
-    outcome_kind const kind = users_row_outcome(claim, ref.text, ref.reading, row, ref.qi, threw);
-    bool const kept = tally.add(ref.text, classes_of(ref.text), kind, row, ref.qi);
+    judged_text const judged = judge_text(ref.text, ref.qi, rules.sign);
+    conventions_differ += judged.conventions_differ;
+    outcome_kind const kind = users_row_outcome(rules, ref.text, ref.reading, judged, row, ref.qi, threw);
+    bool const kept = tally.add(ref.text, classes_of(ref.text), kind, row, judged.expected);
     if (kept || clock::now() - written > std::chrono::seconds(2)) {
       write();
     }

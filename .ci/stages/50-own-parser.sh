@@ -25,6 +25,6 @@ if [[ $status -ne 1 ]]; then
   exit 1
 fi
 # A difference, in the report's list of them, on a decimal of six places or more.
-grep -F '**Verdict: differs.**' "$report"
+grep -F '**Verdict: differs ' "$report"
 sed -n '/^## Differences/,/^## Outside the claim/p' "$report" | grep -E '^\| [^|]+ \| ` ?-?[0-9]+\.[0-9]{6,} ?` \|' | head -n 3 | grep . \
   || { echo "the report shows no difference past the fifth decimal: $report" >&2; exit 1; }

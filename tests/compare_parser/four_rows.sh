@@ -2,8 +2,10 @@
 # scripts/compare-parser.sh on four parsers with a fault each, every verdict reached: one that
 # refuses the tape's mixed numbers (differs, then agrees once fractions are out of its claim),
 # one that truncates decimals (differs, misread by a unit), one that crashes on the empty text
-# (crashes, the text and the frame in its file shown), one behind a static buffer (races); and a
-# wrong signature, told before the build (exit 2).
+# (crashes, the text and the frame in its file shown), one behind a static buffer (races); one that
+# refuses everything (refused before the build under a claim that holds no text on its own, differs
+# under any other); a careful sign convention (differs under whole, agrees under
+# --mixed-sign=price); and a wrong signature, told before the build (exit 2).
 #   tests/compare_parser/four_rows.sh [BUILD_ROOT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,6 +42,23 @@ expect() {
 }
 mkdir -p "$PRICE_COMPARE_BUILD_ROOT"
 
+# refused STATUS PATTERN -- ARGUMENTS: a line refused before any build, its message on standard error.
+refused() {
+  local want=$1 pattern=$2 status=0
+  shift 3
+  "$root/scripts/compare-parser.sh" "$@" >/dev/null 2>"$PRICE_COMPARE_BUILD_ROOT/last.log" || status=$?
+  if [[ $status -ne $want ]] || ! grep -Eq -- "$pattern" "$PRICE_COMPARE_BUILD_ROOT/last.log"; then
+    echo "FAIL $*: exit $status, not $want, or no line matching '$pattern':" >&2
+    cat "$PRICE_COMPARE_BUILD_ROOT/last.log" >&2
+    failures=$((failures + 1))
+    return
+  fi
+  echo "ok $* (exit $status)"
+}
+refused 2 'exponent holds no text on its own.*claim decimal' -- "$here/refuses_everything.cpp" refuses_everything \
+  --quick --notations=exponent
+refused 2 'blanks holds no text on its own' -- "$here/refuses_everything.cpp" refuses_everything --notations=blanks
+
 cat >"$PRICE_COMPARE_BUILD_ROOT/wrong_signature.cpp" <<'CPP'
 #include <cstdint>
 bool wrong_signature(char const* first, std::size_t size, std::int64_t& units) { return first && size && units; }
@@ -56,6 +75,13 @@ expect 1 'Verdict: differs' '^\| decimal \| misread by one unit \|' \
   -- "$here/truncates_decimals.cpp" truncates_decimals --quick
 expect 1 'Verdict: crashes' '^## Crash' 'the text ``' 'crashes_on_empty\.cpp:[0-9]+' \
   -- "$here/crashes_on_empty.cpp" crashes_on_empty --quick
+expect 1 'Verdict: differs and reads nothing of its claim on the agreement and the fuzzer; threads, timings and exactness not checked' \
+  -- "$here/refuses_everything.cpp" refuses_everything --quick --notations=whole
+expect 1 'Verdict: differs' '^\| notation texts \| `-0 3/4` \| 6 \| 120000 units' \
+  -- "$here/careful_sign.cpp" careful_sign --quick
+expect 0 'Verdict: agrees on the agreement and the fuzzer; threads, timings and exactness not checked' \
+  'held to the price convention' 'The full run checks threads, timings and exactness too' \
+  -- "$here/careful_sign.cpp" careful_sign --quick --mixed-sign=price
 expect 1 'Verdict: races' 'ThreadSanitizer: data race' \
   -- "$here/static_buffer.cpp" static_buffer --seconds=5 --skip=counts,exactness,timings,build_cost
 

@@ -18,9 +18,9 @@ def entry(text, row, reference, source="tape"):
 NO = {"accepted": False}
 
 
-def agreement(differences=(), distinct=None, outside=(), notations="plain"):
+def agreement(differences=(), distinct=None, outside=(), notations="plain", prices=5):
     return {"row": "mine", "reference": "qi", "notations": notations,
-            "sources": [{"name": "tape", "texts": 10, "agreeing": 7, "documented": 0,
+            "sources": [{"name": "tape", "texts": 10, "agreeing": 7, "prices_alike": prices, "documented": 0,
                          "outside_claim": len(outside), "differing": len(differences)}],
             "differences_distinct": len(differences) if distinct is None else distinct,
             "differences": list(differences), "outside_claim_distinct": len(outside), "outside_claim": list(outside),
@@ -32,11 +32,18 @@ class ParserReport(unittest.TestCase):
         stopped = {"seconds": 5, "runs": 12, "stopped_on_row": True}
         quiet = {"seconds": 5, "runs": 12, "stopped_on_row": False}
         one = [entry("1.5", {"accepted": True, "units": 1}, {"accepted": True, "units": 240000})]
-        cases = [(agreement(), quiet, 0, "**Verdict: agrees.** mine reads 10 texts as qi does; it claims the plain "
-                  "notations, and 0 texts outside them are listed apart."),
-                 (agreement(one), quiet, 1, "**Verdict: differs.** mine differs from qi on 1 distinct texts of 10"),
+        quick = "on the agreement and the fuzzer; threads, timings and exactness not checked.**"
+        cases = [(agreement(), quiet, 0, "**Verdict: agrees %s mine reads 7 of the 10 texts as qi does (5 of them "
+                  "prices); it claims the plain notations, and 0 texts outside them are listed apart." % quick),
+                 (agreement(one), quiet, 1,
+                  "**Verdict: differs %s mine differs from qi on 1 distinct texts of 10" % quick),
                  # The fuzzer's input is a source of the agreement, but its stop alone is a difference.
-                 (agreement(), stopped, 1, "**Verdict: differs.**")]
+                 (agreement(), stopped, 1, "**Verdict: differs %s" % quick),
+                 # Both refusing every text of the claim is no agreement.
+                 (agreement(prices=0), quiet, 1, "**Verdict: reads nothing of its claim %s mine gives no price on "
+                  "any text of its claim that the reference reads, so nothing it was held to was read alike; mine "
+                  "reads 7 of the 10 texts as qi does (0 of them prices)" % quick),
+                 (agreement(one, prices=0), quiet, 1, "**Verdict: differs and reads nothing of its claim %s" % quick)]
         for results, fuzz, status, head in cases:
             self.assertEqual(parser_report.verdict(results, fuzz), status)
             self.assertIn(head, parser_report.report(results, fuzz).splitlines()[2])
@@ -80,11 +87,21 @@ class ParserReport(unittest.TestCase):
             aggregate("pcre2_jit/sample", 0.05, "mean"), aggregate("pcre2_jit/sample", 50.5),
             aggregate("hand_written/sample", 3.625), aggregate("hand_written/tape", 0.0197, "mean"),
             aggregate("hand_written/tape", 19700.4), aggregate("mine/sample", 13.5),
+            # Each cell's spread from its repetitions, whatever their order.
+            {"name": "mine/sample", "run_name": "mine/sample", "run_type": "iteration", "repetitions": 5,
+             "cpu_time": 14.125, "time_unit": "ns"},
+            {"name": "mine/sample", "run_name": "mine/sample", "run_type": "iteration", "repetitions": 5,
+             "cpu_time": 0.0129, "time_unit": "us"},
             {"name": "mine/tape", "run_name": "mine/tape", "run_type": "aggregate", "aggregate_name": "median",
              "error_occurred": True}]}
         counts = {"valgrind": "valgrind-3.19.0", "runs": 2, "largest_difference_between_runs": 0.0001,
                   "rows": [{"technique": "hand_written", "input": "mix", "instructions": 1234.4, "allocator_calls": 0},
-                           {"technique": "mine", "input": "mix", "instructions": 99.96, "allocator_calls": 0.5}]}
+                           {"technique": "mine", "input": "mix", "instructions": 99.96, "allocator_calls": 0.5},
+                           {"technique": "mine", "input": "sample", "instructions": 355.2, "allocator_calls": 0}]}
+        latency = {"texts": 3000, "rows": [
+            {"name": "pcre2_jit", "ns": {"p50": 60, "p99": 90, "p99.9": 100}},
+            {"name": "hand_written", "ns": {"p50": 10, "p99": 30, "p99.9": 40}},
+            {"name": "mine", "ns": {"p50": 20, "p99": 51.5, "p99.9": 1200}}]}
         exactness = {"samples": 2000, "rows": ["mine", "from_chars"], "notations": [
             {"notation": "Four places", "exact_below": {"from_chars": "17,393.9191", "mine": "all exact"}},
             {"notation": "Mixed", "exact_below": {"mine": "3.5"}}]}
@@ -97,39 +114,51 @@ class ParserReport(unittest.TestCase):
                 "hand_written": {"unit": "/x/hand_written.cpp", "seconds": [0.101], "cpu_seconds": [0.09],
                                  "peak_kib": [36864], "text_bytes": 15750}}
         text = parser_report.report(agreement(), {"seconds": 5, "runs": 1, "stopped_on_row": False}, {
-            "timings": timings, "counts": counts, "exactness": exactness, "threads": threads, "tsan": tsan,
+            "timings": timings, "latency": latency, "counts": counts, "exactness": exactness, "threads": threads,
+            "tsan": tsan,
             "build_cost": cost})
         self.assertIn("\n".join([
             "## Nanoseconds per parse",
             "",
-            "Median CPU ns per parse over 5 repetitions (price_companion_benchmark, this build, this machine as "
-            "it was): lower is faster.",
+            "Median CPU ns per parse over 5 repetitions, the fastest to the slowest repetition in brackets, and "
+            "beside it the instructions per parse under callgrind where they were counted on the input "
+            "(price_companion_benchmark, this build, this machine as it was): lower is faster.",
             "",
             "| technique | sample | tape |",
             "|---|---:|---:|",
-            "| **mine** | 13.5 | – |",
-            "| hand_written | 3.62 | 19,700 |",
+            "| **mine** | 13.5 (12.9–14.1), 355 instr. | – |",
+            "| hand_written | 3.62 (1–1) | 19,700 |",
             "| pcre2_jit | 50.5 | – |",
             "",
             "Not timed (–), the benchmark's check refusing the row on the input:",
             "",
             "- mine on tape: error",
             "",
+            "## Latency",
+            "",
+            "Every parse of 3000 texts of the tape timed on its own (price_companion_benchmark --latency, one "
+            "thread, this machine as it was), the timer's own median taken off: ns per parse.",
+            "",
+            "| technique | p50 | p99 | p99.9 |",
+            "|---|---:|---:|---:|",
+            "| **mine** | 20 | 51.5 | 1,200 |",
+            "| hand_written | 10 | 30 | 40 |",
+            "",
             "## Instructions and allocations per parse",
             "",
             "Instructions per parse under callgrind (valgrind-3.19.0, 2 runs agreeing to within 0.01%):",
             "",
-            "| technique | mix |",
-            "|---|---:|",
-            "| **mine** | 100 |",
-            "| hand_written | 1,234 |",
+            "| technique | mix | sample |",
+            "|---|---:|---:|",
+            "| **mine** | 100 | 355 |",
+            "| hand_written | 1,234 | – |",
             "",
             "Heap allocations per parse (calls of the allocation functions, engines' own malloc included):",
             "",
-            "| technique | mix |",
-            "|---|---:|",
-            "| **mine** | 0.5 |",
-            "| hand_written | 0 |",
+            "| technique | mix | sample |",
+            "|---|---:|---:|",
+            "| **mine** | 0.5 | 0 |",
+            "| hand_written | 0 | – |",
             "",
             "## Exactness border",
             "",
@@ -141,6 +170,8 @@ class ParserReport(unittest.TestCase):
             "|---|---:|---:|",
             "| **mine** | all exact | 3.5 |",
             "| from_chars | 17,393.9191 | – |",
+            "",
+            "Its mixed numbers are positive, so the border is the same under either sign convention (--mixed-sign).",
             "",
             "## Threaded rows",
             "",
@@ -238,7 +269,8 @@ class FourRows(unittest.TestCase):
         cases = {
             "refuses the tape's mixed numbers": (
                 {"agreement": self.agreement_with([refused], {"fraction": class_cells(refused=(3, ["42 1/2"]))}),
-                 "fuzz": fuzz}, 1, ["**Verdict: differs.**", "| fraction | `42 1/2` | yes | 0 | 0 | 3 |",
+                 "fuzz": fuzz}, 1, ["**Verdict: differs on the agreement and the fuzzer; threads, timings and "
+                                    "exactness not checked.**", "| fraction | `42 1/2` | yes | 0 | 0 | 3 |",
                                     "| fraction | refused | texts | `42 1/2` | 6 | no price | 1 units (0.00000625) |"]),
             "misreads a tenth of the tape": (
                 {"agreement": self.agreement_with([misread], {"decimal": class_cells(
@@ -259,15 +291,101 @@ class FourRows(unittest.TestCase):
                  "threads": {"benchmarks": []},
                  "tsan": {"status": 66, "texts": 3000, "ran": True, "first_report": "WARNING: ThreadSanitizer: data "
                           "race"}},
-                1, ["**Verdict: races.** mine reads the 10 texts it finished as qi does, but ThreadSanitizer reports "
-                    "a race (below)", "mine has no threaded row", "WARNING: ThreadSanitizer: data race"]),
+                1, ["**Verdict: races on the agreement, the fuzzer and threads; timings and exactness not checked.** "
+                    "mine reads 7 of the 10 texts as qi does (5 of them prices), but ThreadSanitizer reports a race "
+                    "(below)", "mine has no threaded row", "WARNING: ThreadSanitizer: data race"]),
         }
+        # A threaded run that failed, as a row with a shared buffer may make it: ThreadSanitizer's word stands.
+        cases["races, its threaded run failed"] = (
+            dict(cases["is not reentrant"][0], threads={"skipped": "price_companion_benchmark --threads failed"}), 1,
+            ["**Verdict: races on the agreement, the fuzzer and threads; timings and exactness not checked.**",
+             "Not measured: price_companion_benchmark --threads failed.\n\nThreadSanitizer: the threaded rows of mine "
+             "on 3000 texts of the tape ended with status 66"])
         for name, (files, status, lines) in cases.items():
             with self.subTest(name):
                 text, got = self.run_folder(files)
                 self.assertEqual(got, status)
                 for line in lines:
                     self.assertIn(line, text)
+
+    def folder_console(self, files):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, value in files.items():
+                with open(os.path.join(folder, name + ".json"), "w", encoding="utf-8") as file:
+                    json.dump(value, file)
+            text, status = parser_report.folder_report(folder)
+            return text, status, parser_report.console_verdict(folder, status)
+
+    def test_each_verdict_says_what_it_did_not_check(self):
+        fuzz = {"row": "mine", "inputs": 900, "seconds": 10.2, "planned_seconds": 10, "differences": 0, "classes": {}}
+        quick = {key: {"skipped": "--quick"} for key in parser_report.MEASURES}
+        run = {"quick": True, "mixed_sign": "whole", "full_run": "scripts/compare-parser.sh m.cpp mine"}
+        text, status, console = self.folder_console(dict(quick, agreement=self.agreement_with([], {}), fuzz=fuzz,
+                                                         run=run))
+        self.assertEqual(status, 0)
+        self.assertIn("**Verdict: agrees on the agreement and the fuzzer; threads, timings and exactness not "
+                      "checked.**", text)
+        self.assertIn("The full run checks threads, timings and exactness too: `scripts/compare-parser.sh m.cpp "
+                      "mine`.", text)
+        self.assertEqual(console.splitlines(), [
+            "Verdict: agrees on the agreement and the fuzzer; threads, timings and exactness not checked.",
+            "The full run checks threads, timings and exactness too: scripts/compare-parser.sh m.cpp mine",
+            "Exit status 0: it agrees on what was checked (threads, timings and exactness not checked)."])
+        # A full run that made every check leaves nothing out; one whose fuzzer did not build says so.
+        full = {"timings": {"benchmarks": []}, "exactness": {"samples": 1, "rows": ["mine"], "notations": []},
+                "threads": {"benchmarks": []}, "tsan": {"status": 0, "texts": 3000, "ran": True, "first_report": ""}}
+        text, status, console = self.folder_console(dict(full, agreement=self.agreement_with([], {}), fuzz=fuzz,
+                                                         run=dict(run, quick=False)))
+        self.assertEqual((status, console.splitlines()[0]),
+                         (0, "Verdict: agrees on the agreement, the fuzzer, threads, timings and exactness."))
+        self.assertEqual(console.splitlines()[1], "Exit status 0: it agrees on what was checked.")
+        text, status, console = self.folder_console(dict(full, agreement=self.agreement_with([], {}),
+                                                         fuzz={"skipped": "its build failed"}))
+        self.assertIn("**Verdict: agrees on the agreement, threads, timings and exactness; the fuzzer not checked.**",
+                      text)
+        text, status, console = self.folder_console(dict(agreement=self.agreement_with(
+            [entry("42 1/2", NO, {"accepted": True, "units": 6800000})], {}), fuzz=fuzz))
+        self.assertEqual((status, console.splitlines()[-1]),
+                         (1, "Exit status 1: it differs, crashes, races or reads nothing of its claim."))
+
+    def test_the_sign_convention_and_the_references_limits(self):
+        results = self.agreement_with([], {})
+        results.update(
+            mixed_sign="price",
+            mixed_sign_wordings={
+                "whole": "the sign belongs to the whole number, as the reference reads it (-42 1/2 is -41.5, -0 3/4 "
+                         "is +0.75)",
+                "price": "a minus before a mixed number with an unsigned numerator and denominator negates the "
+                         "whole price (-42 1/2 is -42.5, -0 3/4 is -0.75)"},
+            conventions_differ_distinct=21,
+            conventions_differ=[{"source": "notation texts", "text": "-0 3/4", "bytes": 6,
+                                 "whole": {"accepted": True, "units": 120000},
+                                 "price": {"accepted": True, "units": -120000}}],
+            reference_limits_distinct=1,
+            reference_limits=[{"source": "notation texts", "text": "0 9223372036854775807/9223372036854775807",
+                               "bytes": 41, "row": {"accepted": True, "units": 160000},
+                               "exact": {"accepted": True, "units": 160000}}])
+        results["sources"][0]["reference_limits"] = 1
+        text, status = self.run_folder({"agreement": results, "fuzz": {"conventions_differ": 4, "reference_limits": 2}})
+        self.assertEqual(status, 0)
+        self.assertIn("\n".join([
+            "## The reference's limits", "",
+            "Texts that qi refuses only because a step of its 64-bit arithmetic overflows, though the exact price "
+            "fits: limits of the reference, not of mine, which may read the exact price or refuse. The fuzzer met 2 "
+            "inputs that mine read exactly where the reference's arithmetic overflows.", "",
+            "| source | text | bytes | mine | exact |", "|---|---|---:|---|---|",
+            "| notation texts | `0 9223372036854775807/9223372036854775807` | 41 | 160000 units (1) | 160000 units "
+            "(1) |", "",
+            "## Sign convention", "",
+            "mine was held to the price convention for a minus before a mixed number (--mixed-sign=price): a minus "
+            "before a mixed number with an unsigned numerator and denominator negates the whole price (-42 1/2 is "
+            "-42.5, -0 3/4 is -0.75). The other: the sign belongs to the whole number, as the reference reads it "
+            "(-42 1/2 is -41.5, -0 3/4 is +0.75).", "",
+            "The texts of this run on which the two conventions differ (21 distinct):", "",
+            "| source | text | bytes | whole | price |", "|---|---|---:|---|---|",
+            "| notation texts | `-0 3/4` | 6 | 120000 units (0.75) | -120000 units (-0.75) |", "",
+            "and 20 more.", "", "The fuzzer met 4 inputs on which they differ."]), text)
+        self.assertIn("| tape | 10 | 7 | 0 | 1 | 0 | 0 |", text)
 
     def test_a_row_that_never_ran_on_threads_gives_no_verdict_of_its_own(self):
         text, status = self.run_folder({"agreement": self.agreement_with([], {}), "threads": {"benchmarks": []},

@@ -20,20 +20,21 @@ import time
 import traceback
 
 from tools.compare import exactness_border, findings
-from tools.compare.options import UsageError, parse, working_directory
+from tools.compare.options import UsageError, check_claim, full_run_command, parse, working_directory
 from tools.measure import companion_rows
 from tools.render import parser_report
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 # The wrapper names itself here, so that every message starts with the command the user typed.
 PROGRAM_VARIABLE = "PRICE_COMPARE_PROGRAM"
-MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
+MEASURES = ("timings", "latency", "counts", "exactness", "threads", "tsan", "build_cost")
 EXACTNESS_SAMPLES = "2000"
 TSAN_TEXTS = 3000
 SIGNATURE = "bool {0}(char const*, char const*, std::int64_t&)"
 # A rough plan of the run, for the time left: the seconds of each stage, from its key to the end.
-STAGE_ORDER = ("release", "agreement", "fuzz", "counts", "timings", "threads", "build_cost")
-MEASURE_SECONDS = {"counts": 60, "timings": 25, "threads": 10, "build_cost": 5}
+STAGE_ORDER = ("release", "agreement", "fuzz", "counts", "timings", "latency", "threads", "build_cost")
+MEASURE_SECONDS = {"counts": 60, "timings": 25, "latency": 10, "threads": 10, "build_cost": 5}
+LATENCY_PARSES = "300000"
 
 
 class Finished(Exception):
@@ -200,6 +201,12 @@ class Comparison:
         if not os.path.isfile(self.report) or verdict > 2:
             self.say("%s: the report could not be written (status %d)" % (self.program, verdict))
             verdict = 2
+        else:
+            # What the exit status stands for: the verdict on what was checked, and what was not.
+            try:
+                self.say(parser_report.console_verdict(self.out, verdict))
+            except Exception:
+                traceback.print_exc()
         print(self.report, flush=True)
         raise Finished(verdict)
 
@@ -232,6 +239,8 @@ class Comparison:
     def compare(self):
         shutil.rmtree(self.out, ignore_errors=True)
         os.makedirs(self.out, exist_ok=True)
+        self.write("run.json", json.dumps({"quick": self.options.quick, "mixed_sign": self.options.mixed_sign,
+                                           "full_run": full_run_command(self.options, self.program)}) + "\n")
         self.check_signature()
         self.build_release()
         crashed = self.agreement()
@@ -312,7 +321,8 @@ class Comparison:
         self.stage("agreement", "agreement with parse_spirit_quick_new: built-in inputs, notation texts, tape"
                    + (", " + prices if prices else ""))
         arguments = [self.companion + "/price_row_agreement", "--row=" + self.function,
-                     "--notations=" + self.options.notations] + (["--prices=" + prices] if prices else [])
+                     "--notations=" + self.options.notations, "--mixed-sign=" + self.options.mixed_sign] + \
+            (["--prices=" + prices] if prices else [])
         results, log = self.path("agreement.json"), self.path("agreement.log")
         with open(results, "wb") as answers, open(log, "wb") as errors:
             status = run(arguments, stdout=answers, stderr=errors)
@@ -344,6 +354,7 @@ class Comparison:
         os.makedirs(folder + "/corpus", exist_ok=True)
         run([self.companion + "/price_row_agreement", "--write-seeds=" + folder + "/corpus"])
         environment = dict(os.environ, PRICE_FIELD_FUZZER_NOTATIONS=self.options.notations,
+                           PRICE_FIELD_FUZZER_MIXED_SIGN=self.options.mixed_sign,
                            PRICE_FIELD_FUZZER_SUMMARY=folder + "/summary.json")
         status = run_logged([self.fuzz_build + "/fuzz/field_fuzzer", "-max_total_time=" + seconds, "-max_len=1024",
                              "-timeout=10", "-rss_limit_mb=2048", "-print_final_stats=1",
@@ -413,6 +424,10 @@ class Comparison:
                                       "--benchmark_out_format=json"], self.path("timings.log")):
                 self.skip("timings.json", "price_companion_benchmark failed (see %s/timings.log)" % out)
 
+        if self.wanted("latency"):
+            self.stage("latency", "latency of one parse, p50 to p99.9, beside hand_written")
+            self.latency(benchmark)
+
         if tsan is not None:
             self.stage("threads", "threaded rows, then ThreadSanitizer on them")
             if self.timed("threads", [benchmark, "--threads", "--benchmark_filter=^(%s|hand_written)/" % function,
@@ -434,6 +449,25 @@ class Comparison:
                                                   self.path("build_cost.json")),
                           self.path("build_cost.log"), env=self.tool_environment):
                 self.skip("build_cost.json", "build_cost failed (see %s/build_cost.log)" % out)
+
+    def latency(self, benchmark):
+        """Every parse of a short tape timed on its own, every row (a few seconds in all); the report
+        keeps the user's row and hand_written."""
+        tape, results = self.path("latency_tape.txt"), self.path("latency_run.json")
+        with open(tape, "wb") as file:
+            status = run([self.companion + "/make_price_tape", str(TSAN_TEXTS)], stdout=file)
+        if status == 0:
+            status = self.timed("latency", [benchmark, "--prices=" + tape, "--latency",
+                                            "--latency_parses=" + LATENCY_PARSES, "--latency_out=" + results],
+                                self.path("latency.log"))
+        if status or not os.path.isfile(results):
+            self.skip("latency.json", "price_companion_benchmark --latency failed (see %s/latency.log)" % self.out)
+            return
+        with open(results, encoding="utf-8") as file:
+            latency = json.load(file)
+        kept = {"texts": TSAN_TEXTS, "rows": [r for r in latency.get("rows", [])
+                                              if r.get("name") in (self.function, "hand_written")]}
+        self.write("latency.json", json.dumps(kept, indent=1) + "\n")
 
     def read_exactness_border(self, arguments):
         """tools.compare.exactness_border on the exactness program's results; False when it fails."""
@@ -470,6 +504,8 @@ def main(arguments):
     program = os.environ.pop(PROGRAM_VARIABLE, "python3 -m tools.compare.compare_parser")
     try:
         options = parse(arguments, program)
+        # The claim before the long build: a name it does not know, or a class it would excuse.
+        check_claim(options, program)
     except UsageError as error:
         print(error, file=sys.stderr)
         return 2

@@ -66,6 +66,47 @@ def differs(agreement, fuzz):
         bool((fuzz or {}).get("stopped_on_row"))
 
 
+def reads_nothing(agreement):
+    """A row that gives no price the reference gives, on any text of its claim: nothing it was held to
+    was read, so no agreement."""
+    sources = (agreement or {}).get("sources") or []
+    return bool(sources) and all("prices_alike" in s for s in sources) and not sum(s["prices_alike"] for s in sources)
+
+
+# What a run can check, in the order a verdict names them.
+CHECKS = (("agreement", "the agreement"), ("fuzz", "the fuzzer"), ("threads", "threads"), ("timings", "timings"),
+          ("exactness", "exactness"))
+
+
+def made(value):
+    return value is not None and "skipped" not in value
+
+
+def checked(agreement, fuzz, measures):
+    """(checked, not checked): the names of CHECKS that the run made and those it did not."""
+    measures = measures or {}
+    tsan = measures.get("tsan")
+    done = {"agreement": agreement is not None,
+            "fuzz": made(fuzz) and fuzz.get("seconds") is not None,
+            # ThreadSanitizer checks the threads; the threaded run only times them.
+            "threads": made(tsan) and tsan.get("ran", True),
+            "timings": made(measures.get("timings")),
+            "exactness": made(measures.get("exactness"))}
+    return [w for k, w in CHECKS if done[k]], [w for k, w in CHECKS if not done[k]]
+
+
+def listed(words):
+    return words[0] if len(words) == 1 else ", ".join(words[:-1]) + " and " + words[-1]
+
+
+def scope(agreement, fuzz, measures):
+    """What a verdict stands on: "on the agreement and the fuzzer; threads, timings and exactness not
+    checked"."""
+    done, left = checked(agreement, fuzz, measures)
+    text = "on " + listed(done) if done else "on nothing"
+    return text + ("; %s not checked" % listed(left) if left else "")
+
+
 def races(tsan):
     return bool(tsan) and "skipped" not in tsan and tsan.get("ran", True) and tsan.get("status", 0) != 0
 
@@ -73,14 +114,15 @@ def races(tsan):
 def verdict(agreement, fuzz, crash=None, tsan=None):
     """0 when the parser agrees everywhere, 1 when it differs on a text, races or crashes, 2 when it
     was not compared."""
-    if crash or differs(agreement, fuzz) or races(tsan):
+    if crash or differs(agreement, fuzz) or races(tsan) or reads_nothing(agreement):
         return 1
     return 0 if agreement is not None else 2
 
 
 def verdict_words(agreement, fuzz, crash, tsan):
     words = [w for w, on in (("differs", differs(agreement, fuzz)), ("crashes", bool(crash)),
-                             ("races", races(tsan))) if on]
+                             ("races", races(tsan)), ("reads nothing of its claim", reads_nothing(agreement)))
+             if on]
     return " and ".join(words) if words else "agrees"
 
 
@@ -154,7 +196,8 @@ def class_lines(agreement, fuzz):
                                          "yes" if name in claim else "no")
         for label, classes in sources:
             c = classes.get(name, {})
-            cells += " %d | %d | %d |" % (counted(c, ("alike", "documented")), counted(c, ("outside_claim",)),
+            cells += " %d | %d | %d |" % (counted(c, ("alike", "documented", "reference_limit")),
+                                          counted(c, ("outside_claim",)),
                                           counted(c, DIFFERENCE_KINDS))
             for kind in DIFFERENCE_KINDS + ("outside_claim",):
                 for e in c.get(kind, {}).get("examples", []):
@@ -163,7 +206,8 @@ def class_lines(agreement, fuzz):
     odd = [n for n in names if info.get(n, {}).get("odd")]
     if odd:
         lines += ["", "The odd readings are the reference's own, which a careful parser need not copy: %s. "
-                  "Leave one out of the claim with --notations=plain,-NAME." % "; ".join(
+                  "Leave one out of the claim with --notations=plain,-NAME; for the sign of a mixed number, "
+                  "choose the price convention with --mixed-sign=price (Sign convention, above)." % "; ".join(
                       "%s (%s)" % (n, info[n]["what"]) for n in odd)]
     if examples:
         lines += ["", "A few examples of each kind of difference, and of texts outside the claim, per class:", "",
@@ -198,45 +242,109 @@ def stage_lines(stages):
     return lines
 
 
-def report(agreement, fuzz, measures=None, crash=None, stages=None):
-    """The report's Markdown: the verdict, then every difference, the texts outside the claim, the
-    documented differences, the counts per source and per notation class, then the measurements
-    and the stages."""
+def full_run_lines(agreement, fuzz, measures, run):
+    """After a verdict that left checks out: the command of the run that makes them."""
+    left = checked(agreement, fuzz, measures)[1]
+    if not left or not (run or {}).get("quick"):
+        return []
+    return ["", "The full run checks %s too: `%s`." % (listed(left), run["full_run"])]
+
+
+def sign_lines(agreement, fuzz):
+    """The sign convention the row was held to, and the texts of the run on which the two differ."""
+    if not agreement or "mixed_sign" not in agreement:
+        return []
+    row = agreement["row"]
+    # In the oracle's words (bench/companion/oracle/mixed_numbers.hpp), the same on every page.
+    wordings = agreement["mixed_sign_wordings"]
+    lines = ["", "## Sign convention", "",
+             "%s was held to the %s convention for a minus before a mixed number (--mixed-sign=%s): %s. "
+             "The other: %s." % (row, agreement["mixed_sign"], agreement["mixed_sign"],
+                                 wordings[agreement["mixed_sign"]],
+                                 wordings["price" if agreement["mixed_sign"] == "whole" else "whole"]), ""]
+    distinct = agreement.get("conventions_differ_distinct", 0)
+    met = (fuzz or {}).get("conventions_differ")
+    in_fuzz = " The fuzzer met %d inputs on which they differ." % met if met else ""
+    if not distinct:
+        return lines + ["The two conventions differ on no text of this run." + in_fuzz]
+    lines += ["The texts of this run on which the two conventions differ (%d distinct):" % distinct, "",
+              "| source | text | bytes | whole | price |", "|---|---|---:|---|---|"]
+    lines += ["| %s | %s | %d | %s | %s |" % (e["source"], code(e["text"]), e["bytes"], answer_text(e["whole"]),
+                                              answer_text(e["price"])) for e in agreement["conventions_differ"]]
+    if distinct > len(agreement["conventions_differ"]):
+        lines += ["", "and %d more." % (distinct - len(agreement["conventions_differ"]))]
+    return lines + (["", in_fuzz.strip()] if in_fuzz else [])
+
+
+def limit_lines(agreement, fuzz):
+    """The reference's own limits met in the run: no difference when the row reads the exact price."""
+    if not agreement or "reference_limits" not in agreement:
+        return []
+    lines = ["", "## The reference's limits", ""]
+    distinct = agreement.get("reference_limits_distinct", 0)
+    met = (fuzz or {}).get("reference_limits")
+    in_fuzz = " The fuzzer met %d inputs that %s read exactly where the reference's arithmetic overflows." % (
+        met, agreement["row"]) if met else ""
+    if not distinct:
+        return lines + ["None among the texts." + in_fuzz]
+    lines += ["Texts that %s refuses only because a step of its 64-bit arithmetic overflows, though the exact "
+              "price fits: limits of the reference, not of %s, which may read the exact price or refuse.%s" % (
+                  agreement["reference"], agreement["row"], in_fuzz), ""]
+    lines += ["| source | text | bytes | %s | exact |" % agreement["row"], "|---|---|---:|---|---|"]
+    lines += ["| %s | %s | %d | %s | %s |" % (e["source"], code(e["text"]), e["bytes"], answer_text(e["row"]),
+                                              answer_text(e["exact"])) for e in agreement["reference_limits"]]
+    if distinct > len(agreement["reference_limits"]):
+        lines += ["", "and %d more." % (distinct - len(agreement["reference_limits"]))]
+    return lines
+
+
+def report(agreement, fuzz, measures=None, crash=None, stages=None, run=None):
+    """The report's Markdown: the verdict and what it did not check, then every difference, the texts
+    outside the claim, the documented differences, the reference's limits, the sign convention, the
+    counts per source and per notation class, then the measurements and the stages."""
     measures = measures or {}
     tsan = measures.get("tsan")
     words = verdict_words(agreement, fuzz, crash, tsan)
+    on = scope(agreement, fuzz, measures)
     if agreement is None:
         row = (fuzz or {}).get("row") or (crash or {}).get("row") or "the parser"
         lines = ["# %s beside the field" % row, "",
                  "**Verdict: %s.** The agreement run did not finish; the stages below say why." % (
                      words if words != "agrees" else "not compared"), ""]
+        lines += full_run_lines(agreement, fuzz, measures, run)
         lines += fuzz_lines(None, fuzz) + crash_lines(crash) + class_lines(None, fuzz)
         lines += measures_lines(row, measures) + stage_lines(stages)
         return "\n".join(lines) + "\n"
     row, reference = agreement["row"], agreement["reference"]
     texts = sum(s["texts"] for s in agreement["sources"])
+    alike = sum(s["agreeing"] for s in agreement["sources"])
+    prices = sum(s.get("prices_alike", 0) for s in agreement["sources"])
     differing = agreement["differences_distinct"]
     outside = agreement["outside_claim_distinct"]
     notations = agreement["notations"]
     claim = {"plain": "the plain notations", "all": "every notation the reference reads"}.get(
         agreement.get("claimed_as", notations), "the notation classes " + notations.replace(",", ", "))
+    verdict_head = "**Verdict: %s %s.**" % (words, on)
+    read_alike = "%s reads %d of the %d texts as %s does (%d of them prices)" % (row, alike, texts, reference, prices)
     if words == "agrees":
-        head = "**Verdict: agrees.** %s reads %d texts as %s does" % (row, texts, reference)
+        head = verdict_head + " " + read_alike
         if agreement["documented_distinct"]:
             head += ", but for %d texts of documented differences" % agreement["documented_distinct"]
     elif differs(agreement, fuzz):
-        head = "**Verdict: %s.** %s differs from %s on %d distinct texts of %d" % (words, row, reference, differing,
-                                                                                texts)
+        head = verdict_head + " %s differs from %s on %d distinct texts of %d" % (row, reference, differing, texts)
         if (fuzz or {}).get("differences"):
             head += " and on %d of the fuzzer's inputs" % fuzz["differences"]
+    elif reads_nothing(agreement) and not crash and not races(tsan):
+        head = verdict_head + " %s gives no price on any text of its claim that the reference reads, so nothing " \
+            "it was held to was read alike; %s" % (row, read_alike)
     else:
-        head = "**Verdict: %s.** %s reads the %d texts it finished as %s does, but %s" % (
-            words, row, texts, reference, "it crashed (below)" if crash else "ThreadSanitizer reports a race (below)")
+        head = verdict_head + " %s, but %s" % (
+            read_alike, "it crashed (below)" if crash else "ThreadSanitizer reports a race (below)")
     if agreement.get("claimed_as", notations) != "all":
         head += "; it claims %s, and %d texts outside them are listed apart." % (claim, outside)
     else:
         head += "; it claims %s." % claim
-    lines = ["# %s beside the field" % row, "", head, ""]
+    lines = ["# %s beside the field" % row, "", head] + full_run_lines(agreement, fuzz, measures, run) + [""]
     lines += fuzz_lines(agreement, fuzz)
     lines += crash_lines(crash)
     lines += ["", "## Differences", ""]
@@ -261,17 +369,21 @@ def report(agreement, fuzz, measures=None, crash=None, stages=None):
         lines += texts_table(agreement["documented"], agreement["documented_distinct"], row, reference)
     else:
         lines.append("None.")
-    lines += ["", "## Per source", "", "| source | texts | agreeing | documented | outside the claim | differing |",
-              "|---|---:|---:|---:|---:|---:|"]
-    lines += ["| %s | %d | %d | %d | %d | %d |" % (s["name"], s["texts"], s["agreeing"], s["documented"],
-                                                  s["outside_claim"], s["differing"]) for s in agreement["sources"]]
+    lines += limit_lines(agreement, fuzz)
+    lines += sign_lines(agreement, fuzz)
+    lines += ["", "## Per source", "",
+              "| source | texts | agreeing | documented | the reference's limits | outside the claim | differing |",
+              "|---|---:|---:|---:|---:|---:|---:|"]
+    lines += ["| %s | %d | %d | %d | %d | %d | %d |" % (s["name"], s["texts"], s["agreeing"], s["documented"],
+                                                       s.get("reference_limits", 0), s["outside_claim"],
+                                                       s["differing"]) for s in agreement["sources"]]
     lines += class_lines(agreement, fuzz)
     lines += measures_lines(row, measures)
     lines += stage_lines(stages)
     return "\n".join(lines) + "\n"
 
 
-MEASURES = ("timings", "counts", "exactness", "threads", "tsan", "build_cost")
+MEASURES = ("timings", "latency", "counts", "exactness", "threads", "tsan", "build_cost")
 # The field's rows the user's row is set beside, in this order, when the run holds them.
 FIELD = tuple(companion_rows.field())
 
@@ -297,9 +409,12 @@ def grid(row, cells, formatter):
     return lines
 
 
-def timings_lines(row, run):
+def timings_lines(row, run, counts=None):
+    """Each cell the median CPU ns, the fastest and slowest repetition, and the instructions per parse
+    when callgrind counted the row on the input."""
     cells = {}
     repetitions = set()
+    spread = {}
     errors = {}
     for entry in run["benchmarks"]:
         if entry.get("error_occurred"):
@@ -310,12 +425,26 @@ def timings_lines(row, run):
             continue
         if entry.get("run_type") == "iteration":
             repetitions.add(entry.get("repetitions"))
+            technique, _, input_name = entry.get("run_name", entry["name"]).partition("/")
+            spread.setdefault((technique, input_name), []).append(entry["cpu_time"] * TO_NS[entry["time_unit"]])
         elif entry.get("aggregate_name") == "median":
             technique, _, input_name = entry["run_name"].partition("/")
             cells[(technique, input_name)] = entry["cpu_time"] * TO_NS[entry["time_unit"]]
-    return ["Median CPU ns per parse over %s repetitions (price_companion_benchmark, this build, this machine "
-            "as it was): lower is faster." % "/".join(str(r) for r in sorted(r for r in repetitions if r)), ""] + \
-        grid(row, cells, three_or_grouped) + not_timed_lines(errors)
+    instructions = {(r["technique"], r["input"]): r["instructions"] for r in (counts or {}).get("rows", [])}
+
+    def cell(key):
+        text = three_or_grouped(cells[key])
+        if key in spread:
+            text += " (%s–%s)" % (three_or_grouped(min(spread[key])), three_or_grouped(max(spread[key])))
+        if key in instructions:
+            text += ", %s instr." % grouped_whole_or_three(instructions[key])
+        return text
+
+    return ["Median CPU ns per parse over %s repetitions, the fastest to the slowest repetition in brackets, and "
+            "beside it the instructions per parse under callgrind where they were counted on the input "
+            "(price_companion_benchmark, this build, this machine as it was): lower is faster." % "/".join(
+                str(r) for r in sorted(r for r in repetitions if r)), ""] + \
+        grid(row, {key: key for key in cells}, cell) + not_timed_lines(errors)
 
 
 def not_timed_lines(errors):
@@ -344,9 +473,30 @@ def exactness_lines(row, exactness):
              "drawn per decade from 10^3 up, decimals of either sign; every amount below 10^3 tried, the "
              "decimals in both signs); every text below it came out exact:" % exactness["samples"], "",
              "| technique | %s |" % " | ".join(n["notation"] for n in notations), "|---|" + "---:|" * len(notations)]
+    notes = ["", "Its mixed numbers are positive, so the border is the same under either sign convention "
+             "(--mixed-sign)."]
     for technique in techniques:
         name = "**%s**" % technique if technique == row else technique
         lines.append("| %s | %s |" % (name, " | ".join(n["exact_below"].get(technique, "–") for n in notations)))
+    return lines + notes
+
+
+def latency_lines(row, latency):
+    """The time of one parse of the tape at p50, p99 and p99.9, the row beside hand_written."""
+    found = {r["name"]: r["ns"] for r in latency.get("rows", [])}
+    names = [n for n in (row, "hand_written") if n in found]
+    lines = ["Every parse of %d texts of the tape timed on its own (price_companion_benchmark --latency, one thread, "
+             "this machine as it was), the timer's own median taken off: ns per parse." % latency.get("texts", 0)
+             if latency.get("texts") else "Every parse timed on its own (price_companion_benchmark --latency, one "
+             "thread, this machine as it was), the timer's own median taken off: ns per parse.", "",
+             "| technique | p50 | p99 | p99.9 |", "|---|---:|---:|---:|"]
+    for name in names:
+        shown = "**%s**" % name if name == row else name
+        lines.append("| %s | %s |" % (shown, " | ".join(three_or_grouped(found[name][k]) for k in ("p50", "p99",
+                                                                                                 "p99.9"))))
+    if row not in found:
+        lines += ["", "%s has no latency row: the run leaves out a row that refuses or misreads a text of the tape."
+                  % row]
     return lines
 
 
@@ -404,7 +554,8 @@ def build_cost_lines(row, cost):
     return lines
 
 
-SECTIONS = (("timings", "Nanoseconds per parse", timings_lines),
+SECTIONS = (("timings", "Nanoseconds per parse", None),
+            ("latency", "Latency", latency_lines),
             ("counts", "Instructions and allocations per parse", counts_lines),
             ("exactness", "Exactness border", exactness_lines),
             ("threads", "Threaded rows", None),
@@ -421,8 +572,13 @@ def measures_lines(row, measures):
         value = measures[key]
         if "skipped" in value:
             lines.append("Not measured: %s." % value["skipped"])
+            if key == "threads" and made(measures.get("tsan")):
+                # A threaded run that failed leaves ThreadSanitizer's word standing.
+                lines += [""] + tsan_lines(row, measures["tsan"])
         elif key == "threads":
             lines += threads_lines(row, value, measures.get("tsan"))
+        elif key == "timings":
+            lines += timings_lines(row, value, measures.get("counts"))
         else:
             lines += render(row, value)
     return lines
@@ -465,7 +621,32 @@ def folder_report(folder):
         value = load(folder, key)
         if value is not None:
             measures[key] = value
-    return report(agreement, fuzz, measures, crash, stages), verdict(agreement, fuzz, crash, measures.get("tsan"))
+    run = load(folder, "run")
+    return (report(agreement, fuzz, measures, crash, stages, run),
+            verdict(agreement, fuzz, crash, measures.get("tsan")))
+
+
+STATUS_MEANING = {0: "it agrees on what was checked", 1: "it differs, crashes, races or reads nothing of its claim",
+                  2: "it could not be compared"}
+
+
+def console_verdict(folder, status):
+    """The lines for standard error at the end of a run: the verdict with what it did not check, the
+    command that checks the rest, and what the exit status stands for."""
+    stages = read_stages(folder)
+    measures = {key: value for key in MEASURES for value in [load(folder, key)] if value is not None}
+    agreement, fuzz = load(folder, "agreement"), load(folder, "fuzz")
+    run = load(folder, "run") or {}
+    if any(s["status"] == "failed" and s.get("fatal") for s in stages) or agreement is None and status == 2:
+        return "Verdict: not compared. Exit status 2: %s." % STATUS_MEANING[2]
+    words = verdict_words(agreement, fuzz, load(folder, "crash"), measures.get("tsan"))
+    lines = ["Verdict: %s %s." % (words, scope(agreement, fuzz, measures))]
+    left = checked(agreement, fuzz, measures)[1]
+    if left and run.get("quick"):
+        lines.append("The full run checks %s too: %s" % (listed(left), run["full_run"]))
+    lines.append("Exit status %d: %s%s." % (status, STATUS_MEANING.get(status, "?"),
+                                             " (%s not checked)" % listed(left) if left and status == 0 else ""))
+    return "\n".join(lines)
 
 
 def main(argv):

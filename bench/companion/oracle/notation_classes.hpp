@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,7 +35,8 @@ enum notation_class : unsigned {
   nc_exponent,
   nc_signs,
   nc_blanks,
-  // The reference's odd readings, which a careful parser need not copy: the sign of "-0 3/4" is
+  // The reference's odd readings, which a careful parser need not copy (leave the class out of the
+  // claim, or for "-0 3/4" choose the price convention, mixed_numbers.hpp): the sign of "-0 3/4" is
   // lost with the zero (+0.75), a negative denominator subtracts ("42 1/-2" is 41.5).
   nc_minus_zero_mixed,
   nc_negative_denominator,
@@ -57,7 +59,8 @@ inline constexpr notation_class_info notation_classes[notation_class_count] = {
      "no blank between the whole number and the fraction, the numerator's sign "
      "in its place (the reference reads 18963+39/-1 as 18,924)",
      true},
-    {"negative_mixed", "-42 1/2", "a minus before a mixed number, which negates the whole number only",
+    {"negative_mixed", "-42 1/2",
+     "a minus before a mixed number: -41.5 under --mixed-sign=whole, the reference's, -42.5 under price",
      false},
     {"decimal", "42.5", "a decimal", false},
     {"leading_point", ".5", "a decimal without whole digits", false},
@@ -66,8 +69,8 @@ inline constexpr notation_class_info notation_classes[notation_class_count] = {
     {"signs", "-42", "a sign before the price", false},
     {"blanks", " 42 ", "blanks before or after the price", false},
     {"minus_zero_mixed", "-0 3/4",
-     "a minus before a zero whole number and a fraction, lost with the zero (the "
-     "reference reads -0 3/4 as +0.75)",
+     "a minus before a zero whole number and a fraction: +0.75 under --mixed-sign=whole, the reference's, "
+     "the minus lost with the zero, -0.75 under price",
      true},
     {"negative_denominator", "42 1/-2",
      "a negative denominator, which subtracts the fraction (the reference reads "
@@ -249,22 +252,145 @@ inline std::string claim_names(notation_set claim) {
   return names;
 }
 
+// A text of every form classes_of tells apart, each a price to the reference but "x": each class
+// set a text can have is among theirs.
+inline std::vector<std::string> texts_of_every_form() {
+  std::vector<std::string> bodies = {"1", "0", "1.5", "0.5", ".5", "1.", "1.5e2", ".5e2", "1.e2"};
+  for (char const* whole : {"1", "0"}) {
+    for (char const* separator : {" ", ""}) {
+      for (char const* numerator_sign : {"", "-", "+"}) {
+        if (*separator == '\0' && *numerator_sign == '\0') {
+          continue;  // 11/2: no form
+        }
+        for (char const* denominator_sign : {"", "-", "+"}) {
+          bodies.push_back(std::string(whole) + separator + numerator_sign + "1/" + denominator_sign + "2");
+        }
+      }
+    }
+  }
+  std::vector<std::string> texts = {"x"};
+  for (char const* before : {"", " "}) {
+    for (char const* sign : {"", "-", "+"}) {
+      for (std::string const& body : bodies) {
+        for (char const* after : {"", " "}) {
+          texts.push_back(before + (sign + body) + after);
+        }
+      }
+    }
+  }
+  return texts;
+}
+
+// A class of the claim that holds no text wholly inside the claim (every text of it has an
+// unclaimed class too, as every exponent is a decimal): a claim that would excuse any refusal of
+// it. `completions` are the smallest sets of classes whose claim would give it a text.
+struct claim_gap {
+  unsigned missing;
+  std::vector<notation_set> completions;
+};
+
+inline std::vector<claim_gap> claim_gaps(notation_set claim) {
+  std::vector<notation_set> forms;
+  for (std::string const& text : texts_of_every_form()) {
+    forms.push_back(classes_of(text));
+  }
+  std::vector<claim_gap> gaps;
+  for (unsigned c = 0; c != notation_class_count; ++c) {
+    if (!(claim & notation_bit(c))) {
+      continue;
+    }
+    claim_gap gap{c, {}};
+    bool held = false;
+    std::size_t fewest = notation_class_count;
+    for (notation_set const form : forms) {
+      if (!(form & notation_bit(c))) {
+        continue;
+      }
+      notation_set const lacking = form & ~claim;
+      held = held || lacking == 0;
+      std::size_t count = 0;
+      for (notation_set rest = lacking; rest != 0; rest &= rest - 1) {
+        ++count;
+      }
+      if (count < fewest) {
+        fewest = count;
+        gap.completions.clear();
+      }
+      bool const known =
+          std::find(gap.completions.begin(), gap.completions.end(), lacking) != gap.completions.end();
+      if (count == fewest && !known) {
+        gap.completions.push_back(lacking);
+      }
+    }
+    if (!held) {
+      gaps.push_back(gap);
+    }
+  }
+  return gaps;
+}
+
+// The refusal of a claim with gaps, one sentence: which classes hold no text and what completes
+// them, the classes that one completion would mend named together.
+inline std::string claim_gaps_message(std::vector<claim_gap> const& gaps) {
+  auto const listed = [](std::vector<std::string> const& items, char const* last) {
+    std::string out;
+    for (std::size_t i = 0; i != items.size(); ++i) {
+      out += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
+    }
+    return out;
+  };
+  std::string message;
+  std::vector<bool> said(gaps.size(), false);
+  for (std::size_t i = 0; i != gaps.size(); ++i) {
+    if (said[i]) {
+      continue;
+    }
+    std::vector<std::string> names;
+    for (std::size_t j = i; j != gaps.size(); ++j) {
+      if (!said[j] && gaps[j].completions == gaps[i].completions) {
+        said[j] = true;
+        names.emplace_back(notation_classes[gaps[j].missing].name);
+      }
+    }
+    std::vector<std::string> ways;
+    for (notation_set const completion : gaps[i].completions) {
+      ways.push_back(claim_names(completion));
+    }
+    bool const one = names.size() == 1;
+    message += std::string(message.empty() ? "" : "; ") + listed(names, " and ") +
+               (one ? " holds no text on its own (each of its texts has another class too): claim "
+                    : " hold no text on their own (each of their texts has another class too): claim ") +
+               listed(ways, " or ") + (one ? " with it, or leave it out" : " with them, or leave them out");
+  }
+  return message;
+}
+
+// The refusal of a claim, or "" for a claim that holds a text in each of its classes.
+inline std::string claim_refusal(notation_set claim) {
+  if (claim == 0) {
+    return "it claims no notation class";
+  }
+  return claim_gaps_message(claim_gaps(claim));
+}
+
 // What the row made of a text beside the reference.
 enum outcome_kind : unsigned {
-  ok_alike,         // the same price, or both none
-  ok_documented,    // a documented difference of a correctly rounded or exact reader
-  ok_outside,       // refused, outside the claim
-  ok_refused,       // refused within the claim
-  ok_one_unit,      // another price, one unit away
-  ok_more,          // another price, further
-  ok_read_refused,  // a price where the reference reads none
-  ok_threw,         // an exception
+  ok_alike,            // the same price, or both none
+  ok_documented,       // a documented difference of a correctly rounded or exact reader
+  ok_reference_limit,  // the exact price where the reference's arithmetic overflows and refuses
+  ok_outside,          // refused, outside the claim
+  ok_refused,          // refused within the claim
+  ok_one_unit,         // another price, one unit away
+  ok_more,             // another price, further
+  ok_read_refused,     // a price where the reference reads none
+  ok_threw,            // an exception
   outcome_kind_count
 };
 
 inline constexpr char const* outcome_names[outcome_kind_count] = {
-    "alike",           "documented",         "outside_claim", "refused", "misread_by_one_unit",
-    "misread_by_more", "read_where_refused", "threw"};
+    "alike",   "documented",          "reference_limit", "outside_claim",
+    "refused", "misread_by_one_unit", "misread_by_more", "read_where_refused",
+    "threw"};
 
 inline bool is_difference(outcome_kind kind) { return kind >= ok_refused; }
 

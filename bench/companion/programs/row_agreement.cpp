@@ -1,15 +1,20 @@
 // One row against the reference, parse_spirit_quick_new, on every text at hand, as JSON for the
 // report of scripts/compare-parser.sh:
-//   price_row_agreement [--row=NAME] [--notations=CLASS,...] [--prices=FILE] [--text=FILE]...
+//   price_row_agreement [--row=NAME] [--notations=CLASS,...] [--mixed-sign=whole|price] [--prices=FILE]
+//                       [--text=FILE]...
 //   price_row_agreement --write-seeds=FOLDER
 // NAME defaults to the build's user row (PRICE_EXTRA_PARSER_SOURCE). The texts: the built-in
 // inputs, the notation texts (every class of oracle/notation_classes.hpp in both signs, negative
 // parts of a unit, the 64-bit borders), the tape, the lines of FILE, and each --text FILE whole
-// as one text (a fuzzer's input). A text is agreed on when both read the same price or both none;
-// a documented difference of a correctly rounded or exact reader (oracle/users_row.hpp) is counted
-// apart, and so is a text that the reference reads and the row refuses when one of its notation
-// classes lies outside the claim (--notations, "plain" by default). Any other answer is a
-// difference; every text is also tallied by class and outcome. Should the row crash, the text it
+// as one text (a fuzzer's input). The row is held to the reference under the sign convention of
+// --mixed-sign (oracle/mixed_numbers.hpp, "whole" by default). A text is agreed on when both read
+// the same price or both none; a documented difference of a correctly rounded or exact reader
+// (oracle/users_row.hpp) is counted apart, so is the exact price of a text the reference refuses
+// for its own arithmetic's range, and so is a text that the reference reads and the row refuses
+// when one of its notation classes lies outside the claim (--notations, "plain" by default). Any
+// other answer is a difference; every text is also tallied by class and outcome. The texts on
+// which the two conventions differ are listed whichever is chosen. A claim with a class that holds
+// no text on its own is refused (oracle/notation_classes.hpp, claim_gaps). Should the row crash, the text it
 // was reading is written to standard error first. Exit status: 0 no difference, 1 differences, 2
 // the texts or the arguments could not be read.
 
@@ -28,6 +33,7 @@
 #include <vector>
 
 #include "oracle/decimal_reading.hpp"
+#include "oracle/mixed_numbers.hpp"
 #include "oracle/notation_classes.hpp"
 #include "oracle/notation_texts.hpp"
 #include "oracle/users_row.hpp"
@@ -91,12 +97,12 @@ extern "C" void on_crash(int signal) {
 }
 #endif
 
-void write_answer(json_writer& json, reading const& r) {
-  json.object(json_writer::layout::one_line).key("accepted").boolean(r.result.accepted);
-  if (r.result.accepted) {
-    json.field("units", r.result.value);
+void write_answer(json_writer& json, answer a, bool threw = false) {
+  json.object(json_writer::layout::one_line).key("accepted").boolean(a.accepted);
+  if (a.accepted) {
+    json.field("units", a.value);
   }
-  if (r.threw) {
+  if (threw) {
     json.key("threw").boolean(true);
   }
   json.end();
@@ -108,7 +114,10 @@ struct kept_texts {
   std::set<std::string> seen;
   std::vector<std::string> entries;
 
-  void add(std::string const& source, std::string_view text, reading const& row, reading const& reference) {
+  // `reference` is what the row is held to: the reference's answer under the sign convention, or
+  // for a limit of the reference the exact price.
+  void add(std::string const& source, std::string_view text, reading const& row, answer reference,
+           char const* first = "row", char const* second = "reference") {
     if (!seen.insert(std::string(text)).second || entries.size() == listed) {
       return;
     }
@@ -118,9 +127,9 @@ struct kept_texts {
         .field("source", source)
         .field("text", hex_escaped(text))
         .field("bytes", text.size())
-        .key("row");
-    write_answer(json, row);
-    json.key("reference");
+        .key(first);
+    write_answer(json, row.result, row.threw);
+    json.key(second);
     write_answer(json, reference);
     json.end();
     entries.push_back(entry.str());
@@ -131,6 +140,8 @@ struct source_tally {
   std::string name;
   std::size_t texts = 0;
   std::size_t agreeing = 0;
+  std::size_t prices_alike = 0;  // of those agreeing, texts both read as one price
+  std::size_t reference_limits = 0;
   std::size_t documented = 0;
   std::size_t outside_claim = 0;
   std::size_t differing = 0;
@@ -139,13 +150,15 @@ struct source_tally {
 struct comparison {
   technique const& row;
   technique const& reference;
-  notation_set claim;
+  users_row_rules rules;
   std::string claimed_as;
   std::vector<source_tally> sources;
   notation_tally classes;
   kept_texts differences;
   kept_texts outside;
   kept_texts documented;
+  kept_texts limits;
+  kept_texts conventions;
 
   void check(std::string const& source, std::vector<text_range> const& texts) {
     source_tally tally{source};
@@ -155,13 +168,29 @@ struct comparison {
       current_size = text.size();
       reading const mine = read_text(row, range);
       current_first = nullptr;
-      reading const expected = read_text(reference, range);
+      reading const qi = read_text(reference, range);
       ++tally.texts;
+      judged_text const judged = judge_text(text, qi.result, rules.sign);
+      answer const expected = judged.expected;
       outcome_kind const kind =
-          users_row_outcome(claim, text, read_decimal(text), mine.result, expected.result, mine.threw);
-      classes.add(text, classes_of(text), kind, mine.result, expected.result);
+          users_row_outcome(rules, text, read_decimal(text), judged, mine.result, qi.result, mine.threw);
+      classes.add(text, classes_of(text), kind, mine.result, expected);
+      if (judged.conventions_differ) {
+        // Both conventions' answers: the whole number's is the reference's own.
+        answer const other = judge_text(text, qi.result, mixed_sign::price).expected;
+        reading whole;
+        whole.result = qi.result;
+        conventions.add(source, text, whole, other, "whole", "price");
+      }
+      if (judged.reference_limit) {
+        // Listed whatever the row made of it: a limit of the reference, with the exact price.
+        limits.add(source, text, mine, answer{true, judged.limit_price}, "row", "exact");
+      }
       if (kind == ok_alike) {
         ++tally.agreeing;
+        tally.prices_alike += mine.result.accepted;
+      } else if (kind == ok_reference_limit) {
+        ++tally.reference_limits;
       } else if (kind == ok_outside) {
         ++tally.outside_claim;
         outside.add(source, text, mine, expected);
@@ -181,8 +210,14 @@ struct comparison {
     json.object()
         .field("row", row.name)
         .field("reference", reference.name)
-        .field("notations", claim_names(claim))
+        .field("notations", claim_names(rules.claim))
         .field("claimed_as", claimed_as)
+        .field("mixed_sign", mixed_sign_name(rules.sign))
+        .key("mixed_sign_wordings")
+        .object(json_writer::layout::one_line)
+        .field("whole", mixed_sign_wording[0])
+        .field("price", mixed_sign_wording[1])
+        .end()
         .key("notation_classes")
         .raw(notation_classes_json())
         .key("classes")
@@ -194,6 +229,8 @@ struct comparison {
           .field("name", s.name)
           .field("texts", s.texts)
           .field("agreeing", s.agreeing)
+          .field("prices_alike", s.prices_alike)
+          .field("reference_limits", s.reference_limits)
           .field("documented", s.documented)
           .field("outside_claim", s.outside_claim)
           .field("differing", s.differing)
@@ -203,6 +240,8 @@ struct comparison {
     write_kept(json, "differences", differences);
     write_kept(json, "outside_claim", outside);
     write_kept(json, "documented", documented);
+    write_kept(json, "reference_limits", limits);
+    write_kept(json, "conventions_differ", conventions);
     json.end();
   }
 
@@ -227,7 +266,8 @@ int main(int argc, char** argv) {
     std::optional<std::string> const prices = take_prices_option(arguments);
     std::string row_name = extra_row_name() != nullptr ? extra_row_name() : "";
     std::string notations = "plain";
-    notation_set claim = plain_notation_classes;
+    std::string sign = "whole";
+    users_row_rules rules;
     std::vector<std::string> text_files;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
       std::string_view const argument = arguments[i];
@@ -235,6 +275,8 @@ int main(int argc, char** argv) {
         row_name = option_value(argument, "--row=");
       } else if (argument.substr(0, 12) == "--notations=") {
         notations = option_value(argument, "--notations=");
+      } else if (argument.substr(0, 13) == "--mixed-sign=") {
+        sign = option_value(argument, "--mixed-sign=");
       } else if (argument.substr(0, 14) == "--write-seeds=") {
         // The notation texts as a fuzzer's seeds, one file each, and nothing else.
         std::string const folder = option_value(argument, "--write-seeds=");
@@ -251,15 +293,26 @@ int main(int argc, char** argv) {
       } else if (argument.substr(0, 7) == "--text=") {
         text_files.push_back(option_value(argument, "--text="));
       } else {
-        std::cerr << argv[0] << ": unknown argument \"" << argument
-                  << "\"; usage: [--row=NAME] [--notations=CLASS,...] [--prices=FILE] [--text=FILE]...\n";
+        std::cerr
+            << argv[0] << ": unknown argument \"" << argument
+            << "\"; usage: [--row=NAME] [--notations=CLASS,...] [--mixed-sign=whole|price] [--prices=FILE] "
+               "[--text=FILE]...\n";
         return 2;
       }
     }
     std::string bad;
-    if (!parse_claim(notations, claim, bad)) {
+    if (!parse_claim(notations, rules.claim, bad)) {
       std::cerr << argv[0] << ": --notations takes a list of notation classes, plain or all; not \"" << bad
                 << "\" (the classes: " << claim_names(all_notation_classes) << ")\n";
+      return 2;
+    }
+    std::string const refusal = claim_refusal(rules.claim);
+    if (!refusal.empty()) {
+      std::cerr << argv[0] << ": --notations=" << notations << ": " << refusal << "\n";
+      return 2;
+    }
+    if (!parse_mixed_sign(sign, rules.sign)) {
+      std::cerr << argv[0] << ": --mixed-sign takes whole or price, not \"" << sign << "\"\n";
       return 2;
     }
     static price_grammar const grammar;
@@ -277,7 +330,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     comparison compared{
-        *row, technique_named(techniques, "parse_spirit_quick_new"), claim, notations, {}, {}, {}, {}, {}};
+        *row, technique_named(techniques, "parse_spirit_quick_new"), rules, notations, {}, {}, {}, {}, {}, {},
+        {}};
 #if defined(PRICE_ROW_AGREEMENT_SIGNALS)
     for (int const signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
       std::signal(signal, on_crash);
