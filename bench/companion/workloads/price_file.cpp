@@ -89,7 +89,7 @@ void read_texts(std::FILE* file, std::string const& path, std::size_t block_size
 void throw_if_empty(std::string const& path, std::size_t texts) {
   if (texts == 0) {
     throw price_file_error("the prices file \"" + path +
-                           "\" holds no text: it is empty, or every line of it is");
+                           "\" holds no text: it is empty, or every line of it is empty");
   }
 }
 

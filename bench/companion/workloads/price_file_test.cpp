@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -181,7 +182,9 @@ TEST_F(PriceFileTest, AFileWithoutTextIsAnErrorThatNamesIt) {
       ADD_FAILURE() << "no error for a file of " << std::strlen(bytes) << " bytes";
     } catch (price_file_error const& error) {
       EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find("no text"), std::string::npos) << error.what();
+      std::string const message = error.what();
+      std::string const end = "holds no text: it is empty, or every line of it is empty";
+      EXPECT_EQ(message.substr(message.size() - std::min(message.size(), end.size())), end) << message;
     }
   }
 }
