@@ -47,6 +47,7 @@ check() {
 # accepts PREFIX WANTED: whether the installed version file accepts a request for WANTED.
 accepts() {
   local script=$scratch/version-request.cmake
+  # shellcheck disable=SC2016 # CMake text, expanded by cmake -P
   printf '%s\n' "set(PACKAGE_FIND_VERSION $2)" 'string(REPLACE "." ";" parts "${PACKAGE_FIND_VERSION}.0.0")' \
     'list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)' 'list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)' \
     "include(\"$(find "$1" -name hand_written_price-config-version.cmake)\")" \
