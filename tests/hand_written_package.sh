@@ -22,7 +22,7 @@ for argument in "$@"; do
   if [[ $argument == -DCMAKE_CXX_COMPILER=* ]]; then cxx=${argument#-DCMAKE_CXX_COMPILER=}; fi
 done
 
-header=$root/src/hand_written/include/hand_written_price.hpp
+header=$root/src/hand_written/include/hand_written_price_version.hpp
 version=$(for part in MAJOR MINOR PATCH; do
   sed -n "s/^#define HAND_WRITTEN_PRICE_VERSION_$part \([0-9][0-9]*\)$/\1/p" "$header"
 done | paste -sd.)
@@ -65,9 +65,9 @@ for shared in OFF ON; do
   mv "$scratch/installed" "$prefix"
   echo "BUILD_SHARED_LIBS=$shared installs:"
   (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)
-  # The one public header; the units' own headers stay in the source tree.
-  [[ $(cd "$prefix/include" && find . -type f) == ./hand_written_price.hpp ]] ||
-    fail "BUILD_SHARED_LIBS=$shared: headers other than hand_written_price.hpp installed"
+  # The public header and its version's; the units' own headers stay in the source tree.
+  [[ $(cd "$prefix/include" && find . -type f | sort | paste -sd' ') == "./hand_written_price.hpp ./hand_written_price_version.hpp" ]] ||
+    fail "BUILD_SHARED_LIBS=$shared: headers other than hand_written_price.hpp and its version's installed"
   if [[ $shared == ON ]]; then library=libhand_written_price.so; else library=libhand_written_price.a; fi
   [[ -n $(find "$prefix" -name "$library") ]] || fail "BUILD_SHARED_LIBS=$shared: no $library installed"
 

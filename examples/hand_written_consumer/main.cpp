@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <hand_written_price.hpp>
+#include <hand_written_price_version.hpp>
 
 int main(int argc, char** argv) {
   std::printf("hand_written_price %d.%d.%d\n", HAND_WRITTEN_PRICE_VERSION_MAJOR, HAND_WRITTEN_PRICE_VERSION_MINOR,

@@ -2,14 +2,8 @@
 
 #include <cstdint>
 
-// The library's version, for a caller that builds against more than one. The build and the
-// installed CMake and pkg-config packages read it from here.
-#define HAND_WRITTEN_PRICE_VERSION_MAJOR 1
-#define HAND_WRITTEN_PRICE_VERSION_MINOR 0
-#define HAND_WRITTEN_PRICE_VERSION_PATCH 0
-
 // The hand-written price parser, a library of its own: no Boost, nothing but this header and the
-// library file. A price counts units of 1/160000 of the currency unit (160000 = 2^8 * 5^4: every
+// archive. A price counts units of 1/160000 of the currency unit (160000 = 2^8 * 5^4: every
 // amount of up to four decimal places and every multiple of 1/256 is a whole number of units).
 //
 // It reads, with blanks (space, tab) around the number and an optional sign before it:
