@@ -7,8 +7,8 @@
 #include <hand_written_price_version.hpp>
 
 int main(int argc, char** argv) {
-  std::printf("hand_written_price %d.%d.%d\n", HAND_WRITTEN_PRICE_VERSION_MAJOR, HAND_WRITTEN_PRICE_VERSION_MINOR,
-              HAND_WRITTEN_PRICE_VERSION_PATCH);
+  std::printf("hand_written_price %d.%d.%d\n", HAND_WRITTEN_PRICE_VERSION_MAJOR,
+              HAND_WRITTEN_PRICE_VERSION_MINOR, HAND_WRITTEN_PRICE_VERSION_PATCH);
   int status = 0;
   for (int i = 1; i < argc; ++i) {
     std::int64_t units = 0;
