@@ -404,9 +404,11 @@ inline outcome_kind difference_kind(answer row, answer reference, bool threw) {
   if (!reference.accepted) {
     return ok_read_refused;
   }
-  bool const one = (row.value > reference.value && row.value - reference.value == 1) ||
-                   (row.value < reference.value && reference.value - row.value == 1);
-  return one ? ok_one_unit : ok_more;
+  // The distance in unsigned arithmetic: two prices far apart (a whole 64-bit range) would
+  // overflow a signed subtraction.
+  auto const high = static_cast<std::uint64_t>(std::max(row.value, reference.value));
+  auto const low = static_cast<std::uint64_t>(std::min(row.value, reference.value));
+  return high - low == 1 ? ok_one_unit : ok_more;
 }
 
 // Printable ASCII as it is, every other byte (and the backslash) as \xNN.
