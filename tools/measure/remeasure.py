@@ -240,6 +240,12 @@ def describe_step(path, rows, inputs):
     return "the tally of every row, written whole", 0
 
 
+def mendable(path, void):
+    """Whether remeasure_rows mends `void` of `path`: void rows and missing ones, and the tally
+    whatever voided it, since it is deterministic and always written whole."""
+    return path in BY_ROWS and (not void.whole or path == TALLY)
+
+
 def remeasure_rows(path, core, min_time, dry_run=False):
     """Measures the void rows of `path` anew, with the rows and inputs it lacks, and merges them;
     False when the whole file is to be measured instead."""
@@ -249,15 +255,12 @@ def remeasure_rows(path, core, min_time, dry_run=False):
         run(["cmake", "--build", "--preset", "release", "--target", "price_companion_benchmark",
              "price_companion_counts"], stdout=subprocess.DEVNULL)
     void = void_of(path)
-    # The tally is deterministic and written whole whatever voided it: nothing to refuse.
-    if void.whole and path == TALLY:
-        void.whole, void.rows = [], set(provenance.RESULTS_FILES[path].rows(provenance.load(ROOT, path)))
-    if void.whole:
+    if not mendable(path, void):
         print("remeasure: %s is void whole (%s): measure it anew with %s" % (
             path, "; ".join(void.whole), provenance.RESULTS_FILES[path].measured_by))
         return False
     rows, inputs = to_measure(void)
-    if not rows and not inputs:
+    if not rows and not inputs and not void.whole:
         print("remeasure: nothing of %s is void or missing" % path)
         return True
     if dry_run:
@@ -357,7 +360,7 @@ def plan(missing_only=False):
             void = None
         if missing_only and (void is None or not (void.missing_rows or void.missing_inputs)):
             continue
-        if results_file.mend and void is not None and not void.whole and path in BY_ROWS:
+        if results_file.mend and void is not None and mendable(path, void):
             command = "python3 -m tools.measure.remeasure " + path
             minutes = describe_step(path, *to_measure(void))[1]
         else:

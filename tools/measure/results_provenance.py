@@ -116,6 +116,10 @@ class ResultsFile:
         self.every_row = every_row
         self.inputs = inputs
 
+    def leaves(self, unit):
+        """Whether `unit`'s code moves none of this file's figures (see leaves_out)."""
+        return bool(self.leaves_out and self.leaves_out.match(unit))
+
 
 COMPANION = "scripts/measure-companion.sh"
 REMEASURE = "python3 -m tools.measure.remeasure"
@@ -540,7 +544,7 @@ def voided(root, results_path, results, build=None, shared=None):
             # (another kind of run's harness) moves none of them.
             new_units = sorted(unit for unit in build["units"] if unit not in units
                                and not _new_rows_unit(root, unit, snapshot)
-                               and not (results_file.leaves_out and results_file.leaves_out.match(unit)))
+                               and not results_file.leaves(unit))
             if new_units:
                 void.whole.append("units were added to its programs (%s)" % ", ".join(new_units[:3]))
             if any(build["link"].get(target) != measured_by["link"].get(target) for target in measured_by["targets"]):
@@ -554,8 +558,7 @@ def voided(root, results_path, results, build=None, shared=None):
                 changed_units.discard(unit)
                 void.same_code.append(unit)
     if changed_units:
-        harness = sorted(unit for unit in changed_units if unit not in owners and not (
-            results_file.leaves_out and results_file.leaves_out.match(unit)))
+        harness = sorted(unit for unit in changed_units if unit not in owners and not results_file.leaves(unit))
         if harness or (not measured_rows and any(unit in owners for unit in changed_units)):
             void.whole.append("code every figure depends on changed (%s)" % ", ".join((harness or sorted(changed_units))[:4]))
         else:
@@ -786,11 +789,11 @@ def accept_same_objects(root, results_files, build=build_record.BUILD):
             refusals.append("%s: not code that compiles to an object: %s" % (results_path, ", ".join(other)))
             continue
         # Units whose code moves none of this file's figures: their text may change freely.
-        harness = {unit for unit in units if results_file.leaves_out and results_file.leaves_out.match(unit)
-                   and not any(unit in owned for owned in snapshot["rows"].values())}
+        left_out = {unit for unit in units if results_file.leaves(unit)
+                    and not any(unit in owned for owned in snapshot["rows"].values())}
         compiled_changed = [path for path in changed
                             if any(path == unit or path in entry["reads"] for unit, entry in units.items()
-                                   if unit not in harness)]
+                                   if unit not in left_out)]
         if compiled_changed and not results_file.same_object_suffices:
             refusals.append("%s: results of other compilers than this build's; its objects say nothing of theirs"
                             % results_path)
@@ -817,7 +820,7 @@ def accept_same_objects(root, results_files, build=build_record.BUILD):
                 continue
             changed = sorted(set(changed) | set(configuration))
         differing = sorted(unit for unit, entry in units.items()
-                           if unit not in harness and (unit in changed or set(entry["reads"]) & set(changed))
+                           if unit not in left_out and (unit in changed or set(entry["reads"]) & set(changed))
                            and (made["units"].get(unit, {}).get("object") != entry["object"]
                                 or made["units"].get(unit, {}).get("flags") != entry["flags"]))
         if differing:
