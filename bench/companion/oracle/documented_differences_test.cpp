@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "oracle/decimal_reading.hpp"
-#include "price/expression/quick_price_parsers.hpp"
+#include "oracle/reference_answers.hpp"
 #include "techniques/techniques.hpp"
 #include "workloads/text_store.hpp"
 
@@ -16,15 +16,6 @@ namespace {
 
 constexpr price largest = std::numeric_limits<price>::max();
 constexpr price smallest = std::numeric_limits<price>::min();
-
-answer qi_answer(std::string const& text) {
-  answer a;
-  a.accepted = parse_spirit_quick_new(text.data(), text.data() + text.size(), a.value);
-  return a;
-}
-
-answer price_of(price value) { return {true, value}; }
-answer const no_price{};
 
 std::string zeros(std::size_t count) { return std::string(count, '0'); }
 

@@ -8,21 +8,12 @@
 
 #include "oracle/mixed_numbers.hpp"
 #include "oracle/notation_classes.hpp"
-#include "price/expression/quick_price_parsers.hpp"
+#include "oracle/reference_answers.hpp"
 
 // The judging of a user's parser on small tables: the classes of a text, the claim, the sign
 // conventions and the reference's limits, and the kind of each difference.
 
 namespace {
-
-answer qi_answer(std::string const& text) {
-  answer a;
-  a.accepted = parse_spirit_quick_new(text.data(), text.data() + text.size(), a.value);
-  return a;
-}
-
-answer price_of(price value) { return {true, value}; }
-answer const no_price{};
 
 notation_set classes(std::initializer_list<notation_class> list) {
   notation_set set = 0;
