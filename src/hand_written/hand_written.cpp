@@ -1,18 +1,22 @@
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "hand_written/character_scan.hpp"
+#include "hand_written/fast_path.hpp"
+#include "hand_written/portable_entry.hpp"
+#include "hand_written/text_words.hpp"
 #include "hand_written_price.hpp"
 #include "price/checked_arithmetic.hpp"
 
-// The fast path takes the forms a feed sends: blanks, a sign, up to 14 whole digits, then a
-// decimal without an exponent or a fraction of small numbers. It reads them in unsigned 64-bit
-// arithmetic whose bounds follow from the number of digits, so that its loops test nothing but
-// the characters and one comparison with the largest price replaces the checked arithmetic.
-// Every other text, and every text that it would refuse, goes to the general path, which reads
-// it again from the start: the fast path has only to be right on what it accepts.
+// Three paths, each taking what the one before leaves. The word path (fast_path.hpp) reads the
+// short whole numbers and decimals in one word. The scalar path takes the other forms a feed
+// sends: blanks, a sign, up to 14 whole digits, then a decimal without an exponent or a fraction
+// of small numbers. It reads them in unsigned 64-bit arithmetic whose bounds follow from the
+// number of digits, so that its loops test nothing but the characters and one comparison with
+// the largest price replaces the checked arithmetic. Every other text, and every text that they
+// would refuse, goes to the general path, which reads it again from the start: the first two
+// have only to be right on what they accept.
 
 namespace {
 
@@ -67,44 +71,15 @@ std::uint64_t read_places(char const*& p, char const* last) {
   return value * powers_of_ten[places - count];
 }
 
-// The eight characters at `p` as a word, the first in the lowest byte, in one load.
-std::uint64_t load_eight(char const* p) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, p, sizeof word);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);
-#endif
-  return word;
-}
-
-// Whether every byte of `word` is an ASCII digit. Adding 0x46 sets the top bit of a byte above
-// '9', subtracting '0' that of a byte below '0' or above 0xB9. Carries and borrows come only
-// from a byte that is not a digit, so the lowest such byte always shows, and a word of digits
-// shows none.
-bool all_digits(std::uint64_t word) {
-  return (((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080) == 0;
-}
-
-// The eight digits of `word` (from load_eight) as a number. Neighbouring digits are merged into
-// pairs, pairs into fours and fours into the eight, each by one multiplication that adds ten,
-// a hundred or ten thousand times the lane's first half to its second.
-std::uint64_t value_of_eight(std::uint64_t word) {
-  constexpr std::uint64_t pairs = 10 * (std::uint64_t{1} << 8) + 1;
-  constexpr std::uint64_t fours = 100 * (std::uint64_t{1} << 16) + 1;
-  constexpr std::uint64_t eights = 10000 * (std::uint64_t{1} << 32) + 1;
-  word = ((word & 0x0F0F0F0F0F0F0F0F) * pairs) >> 8;
-  word = ((word & 0x00FF00FF00FF00FF) * fours) >> 16;
-  return ((word & 0x0000FFFF0000FFFF) * eights) >> 32;
-}
-
 // The five decimals after the first four, as read_places<5>; eight bytes at a time when eight
 // digits are there to be read, the long decimals' common case.
+template <class Loads>
 std::uint64_t read_next_five(char const*& p, char const* last) {
   if (last - p >= 8) {
-    std::uint64_t const word = load_eight(p);
-    if (all_digits(word)) {
+    auto const word = Loads::template load<std::uint64_t>(p);
+    if (hand_written_fast_path::not_digits(word) == 0) {
       p += 8;
-      return value_of_eight(word) / 1000;
+      return hand_written_fast_path::value_of_eight(word) / 1000;
     }
   }
   return read_places<5>(p, last);
@@ -115,12 +90,13 @@ std::uint64_t read_next_five(char const*& p, char const* last) {
 // first four decimals is 16 units, and the next five add next_five * 16 / 10^5 units. The
 // digits after the ninth cannot move that across a half (general_path.cpp says why), so they
 // are skipped unread.
+template <class Loads>
 std::uint64_t units_of_decimals(char const*& p, char const* last) {
   std::uint64_t const first_four = read_places<4>(p, last);
   if (p == last || !is_digit(*p)) {
     return first_four * 16;
   }
-  std::uint64_t const next_five = read_next_five(p, last);
+  std::uint64_t const next_five = read_next_five<Loads>(p, last);
   p = skip_digits(p, last);
   // (next_five * 16 + 50000) / 10^5, the quotient rounded half up, with 16 taken out.
   return first_four * 16 + (next_five + 3125) / 6250;
@@ -169,9 +145,12 @@ bool add_fraction(char const* p, char const* last, price& value) {
   return checked_add(value, numerator * price_scale / denominator, value);
 }
 
-}  // namespace
-
-bool parse_hand_written(char const* first, char const* last, price& result) {
+template <class Loads>
+bool parse_with(char const* first, char const* last, price& result) {
+  auto const size = static_cast<std::size_t>(last - first);
+  if (size - 1 < 8 && hand_written_fast_path::read_short<Loads>(first, size, result)) {
+    return true;
+  }
   char const* p = first;
   bool negative = false;
   // Most texts begin with a digit, and that one test spares them the blanks and the sign.
@@ -187,7 +166,7 @@ bool parse_hand_written(char const* first, char const* last, price& result) {
     magnitude *= price_scale;
     if (p != last && *p == '.') {
       ++p;
-      magnitude += units_of_decimals(p, last);
+      magnitude += units_of_decimals<Loads>(p, last);
       // A number needs a digit besides its point; an exponent or anything else after the digits
       // is the general path's to read or refuse.
       if (p - whole_begin > 1 && magnitude <= largest_magnitude && skip_blanks(p, last) == last) {
@@ -204,4 +183,14 @@ bool parse_hand_written(char const* first, char const* last, price& result) {
     }
   }
   return parse_hand_written_general(first, last, result);
+}
+
+}  // namespace
+
+bool parse_hand_written(char const* first, char const* last, price& result) {
+  return parse_with<text_words::native_loads>(first, last, result);
+}
+
+bool parse_hand_written_byte_loads(char const* first, char const* last, price& result) {
+  return parse_with<text_words::byte_loads>(first, last, result);
 }
