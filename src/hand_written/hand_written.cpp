@@ -182,15 +182,19 @@ bool parse_with(char const* first, char const* last, price& result) {
       }
     }
   }
-  return parse_hand_written_general(first, last, result);
+  return hand_written_price::parse_general(first, last, result);
 }
 
 }  // namespace
 
-bool parse_hand_written(char const* first, char const* last, price& result) {
+namespace hand_written_price {
+
+bool parse(char const* first, char const* last, price& result) {
   return parse_with<text_words::native_loads>(first, last, result);
 }
 
-bool parse_hand_written_byte_loads(char const* first, char const* last, price& result) {
+bool parse_with_byte_loads(char const* first, char const* last, price& result) {
   return parse_with<text_words::byte_loads>(first, last, result);
 }
+
+}  // namespace hand_written_price

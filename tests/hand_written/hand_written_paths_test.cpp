@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "hand_written/portable_entry.hpp"
 #include "hand_written_price.hpp"
@@ -37,9 +38,9 @@ reading read_alone(entry parse, std::string const& text) {
 // Both load paths of the library's entry read `text` as the general path does, and a refused
 // text leaves the result untouched.
 void expect_as_general(std::string const& text) {
-  reading const general = read_alone(parse_hand_written_general, text);
-  ASSERT_EQ(read_alone(parse_hand_written, text), general) << '"' << text << '"';
-  ASSERT_EQ(read_alone(parse_hand_written_byte_loads, text), general) << '"' << text << '"';
+  reading const general = read_alone(hand_written_price::parse_general, text);
+  ASSERT_EQ(read_alone(hand_written_price::parse, text), general) << '"' << text << '"';
+  ASSERT_EQ(read_alone(hand_written_price::parse_with_byte_loads, text), general) << '"' << text << '"';
 }
 
 // Every character that the word path and the scalar path tell apart, a NUL and a letter among
@@ -146,9 +147,112 @@ TEST(HandWrittenPaths, WordPathBorders) {
   };
   for (border const& c : cases) {
     reading const expected{c.accepted, c.accepted ? c.units : -1};
-    EXPECT_EQ(read_alone(parse_hand_written, c.text), expected) << '"' << c.text << '"';
-    EXPECT_EQ(read_alone(parse_hand_written_byte_loads, c.text), expected) << '"' << c.text << '"';
-    EXPECT_EQ(read_alone(parse_hand_written_general, c.text), expected) << '"' << c.text << '"';
+    EXPECT_EQ(read_alone(hand_written_price::parse, c.text), expected) << '"' << c.text << '"';
+    EXPECT_EQ(read_alone(hand_written_price::parse_with_byte_loads, c.text), expected)
+        << '"' << c.text << '"';
+    EXPECT_EQ(read_alone(hand_written_price::parse_general, c.text), expected) << '"' << c.text << '"';
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The prefix entry on texts with what follows a price: where it stops, what it says, the price.
+TEST(HandWrittenPrefix, StopsAtTheEndOfTheLongestPrice) {
+  struct prefix_case {
+    std::string text;
+    std::ptrdiff_t stop;
+    std::errc ec;
+    std::int64_t units;  // when ec is std::errc{}
+  };
+  constexpr std::errc ok{};
+  constexpr std::errc none = std::errc::invalid_argument;
+  constexpr std::errc beyond = std::errc::result_out_of_range;
+  prefix_case const cases[] = {
+      {"42|", 2, ok, 6720000},
+      {"42", 2, ok, 6720000},
+      {std::string("42\0", 3), 2, ok, 6720000},
+      {"-42.25\x01", 6, ok, -6760000},
+      {" \t42;", 4, ok, 6720000},  // blanks before the price are its own
+      {"42 |", 2, ok, 6720000},    // blanks after it are the caller's
+      {"42 1/2|x", 6, ok, 6800000},
+      {"101 3/32|52=x", 8, ok, 16175000},
+      {"42 1 / 2 |", 8, ok, 6800000},
+      {"7 -1/2|", 6, ok, 1040000},
+      {"42 1/|", 2, ok, 6720000},  // a fraction not all there is no part of it
+      {"42 1|", 2, ok, 6720000},
+      {"42 /2", 2, ok, 6720000},
+      {"42.5 1/2", 4, ok, 6800000},
+      {"42.|", 3, ok, 6720000},
+      {"-.5,", 3, ok, -80000},
+      {"1.5e|", 3, ok, 240000},  // nor is an exponent
+      {"1.5e+|", 3, ok, 240000},
+      {"1.5e3|", 5, ok, 240000000},
+      {"1.5E-3x", 6, ok, 240},
+      {"1e5", 1, ok, 160000},  // a whole number whose price fits takes no exponent
+      {"0x10", 1, ok, 0},
+      {"12345.678901234567|", 18, ok, 1975308624},
+      {"99999999999999999999|", 20, beyond, 0},
+      {"57646075230343.5|", 16, beyond, 0},
+      {"42 1/0|", 6, beyond, 0},
+      {"", 0, none, 0},
+      {"|42", 0, none, 0},
+      {" ", 0, none, 0},
+      {"-", 0, none, 0},
+      {"- 42", 0, none, 0},
+      {".", 0, none, 0},
+      {".e5", 0, none, 0},
+      {"nan", 0, none, 0},
+  };
+  for (prefix_case const& c : cases) {
+    std::unique_ptr<char[]> const block(new char[std::max<std::size_t>(c.text.size(), 1)]);
+    std::copy(c.text.begin(), c.text.end(), block.get());
+    std::int64_t units = -1;
+    hand_written_price::prefix_result const got =
+        hand_written_price::parse_prefix(block.get(), block.get() + c.text.size(), units);
+    EXPECT_EQ(got.ptr - block.get(), c.stop) << '"' << c.text << '"';
+    EXPECT_EQ(got.ec, c.ec) << '"' << c.text << '"';
+    EXPECT_EQ(units, c.ec == ok ? c.units : -1) << '"' << c.text << '"';
+  }
+}
+
+// A price followed by a byte that cannot continue it reads as the price alone, the delimiter
+// untouched: every text of the word path's border table and of a feed's forms, with each such byte.
+TEST(HandWrittenPrefix, ReadsThePriceBeforeAnyDelimiter) {
+  std::string const notation_bytes = "0123456789.eE+-/ \t";
+  char const* const prices[] = {"0",
+                                "-0",
+                                "42",
+                                "+42",
+                                "-42.25",
+                                "42.",
+                                ".5",
+                                "12345678",
+                                "1.23456",
+                                "42 1/2",
+                                "-42 1 / -2",
+                                "1.5e3",
+                                "55117727909509291e-7",
+                                "12345.678901234567",
+                                " 42"};
+  for (char const* const text : prices) {
+    std::string const price(text);
+    std::int64_t whole = 0;
+    ASSERT_TRUE(hand_written_price::parse(price.data(), price.data() + price.size(), whole)) << price;
+    for (int byte = 0; byte != 256; ++byte) {
+      if (notation_bytes.find(static_cast<char>(byte)) != std::string::npos) {
+        continue;
+      }
+      std::string const field = price + static_cast<char>(byte) + "42";
+      std::int64_t units = -1;
+      hand_written_price::prefix_result const got =
+          hand_written_price::parse_prefix(field.data(), field.data() + field.size(), units);
+      ASSERT_EQ(got.ec, std::errc{}) << price << " then " << byte;
+      ASSERT_EQ(got.ptr - field.data(), static_cast<std::ptrdiff_t>(price.size()))
+          << price << " then " << byte;
+      ASSERT_EQ(units, whole) << price << " then " << byte;
+    }
   }
 }
 
