@@ -56,13 +56,19 @@ inline std::uint64_t value_of_eight(std::uint64_t word) {
   return ((word & 0x0000FFFF0000FFFF) * eights) >> 32;
 }
 
+// The texts the word path reads: 4 to 8 bytes, two overlapping loads of four. Shorter ones, whole
+// numbers of up to three digits mostly, the scalar path reads as fast without mispredicting much.
+inline bool word_path_size(std::size_t size) { return size - 4 < 5; }
+
 // The bytes after the first that is not a digit are moved down over it; when that byte is the
 // text's point, the rest are the number's digits, one number, and its count of decimals says
 // what a unit of it is worth. Whether there is a point and where the digits end are found beside
-// the digits' value, not after it. `size` is 1 to 8.
+// the digits' value, not after it. word_path_size(size) holds.
 template <class Loads>
 HAND_WRITTEN_INLINE bool read_short(char const* first, std::size_t size, price& result) {
-  std::uint64_t word = text_words::load_sixteen<Loads>(first, size).low;
+  std::uint64_t word = static_cast<std::uint64_t>(Loads::template load<std::uint32_t>(first)) |
+                       static_cast<std::uint64_t>(Loads::template load<std::uint32_t>(first + size - 4))
+                           << (8 * (size - 4));
   unsigned const first_byte = word & 0xFF;
   bool const negative = first_byte == '-';
   unsigned const sign = negative || first_byte == '+' ? 1 : 0;
@@ -73,6 +79,9 @@ HAND_WRITTEN_INLINE bool read_short(char const* first, std::size_t size, price& 
   unsigned const whole_digits = count_before(whole_end);
   // Eight digits leave no separator: the shift by 64 is taken as one by 0, which finds a digit.
   unsigned const separator = (word >> ((8 * whole_digits) & 63)) & 0xFF;
+  if (separator == ' ') {
+    return false;  // a mixed number, or blanks: the scalar path's
+  }
   std::uint64_t const whole_bytes = (whole_end ^ (whole_end - 1)) >> 8;
   std::uint64_t const digits = (word & whole_bytes) | ((word >> 8) & ~whole_bytes);
   std::size_t const digit_count = size - (separator == '.' ? 1 : 0);

@@ -16,9 +16,9 @@ namespace {
 template <class Loads>
 bool parse_with(char const* first, char const* last, price& result) {
   auto const size = static_cast<std::size_t>(last - first);
-  return (size - 1 < 8 && hand_written_fast_path::read_short<Loads>(first, size, result)) ||
-         hand_written_scalar_path::read_common_forms<Loads>(first, last, result) ||
-         hand_written_price::parse_general(first, last, result);
+  return (hand_written_fast_path::word_path_size(size) &&
+          hand_written_fast_path::read_short<Loads>(first, size, result)) ||
+         hand_written_scalar_path::read_or_hand_on<Loads>(first, last, result);
 }
 
 }  // namespace

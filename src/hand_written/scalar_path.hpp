@@ -6,14 +6,15 @@
 
 #include "hand_written/character_scan.hpp"
 #include "hand_written/fast_path.hpp"
+#include "hand_written_price.hpp"
 #include "price/checked_arithmetic.hpp"
 
 // The scalar path takes the forms a feed sends that the word path leaves: blanks, a sign, up to
 // 14 whole digits, then a decimal without an exponent or a fraction of small numbers. It reads
 // them in unsigned 64-bit arithmetic whose bounds follow from the number of digits, so that its
 // loops test nothing but the characters and one comparison with the largest price replaces the
-// checked arithmetic. Every other text, and every text that it would refuse, it leaves to the
-// general path: it has only to be right on what it accepts.
+// checked arithmetic. Every other text, and every text that it would refuse, it hands to the
+// general path, which reads it again from the start: it has only to be right on what it accepts.
 
 namespace hand_written_scalar_path {
 
@@ -142,10 +143,10 @@ inline bool add_fraction(char const* p, char const* last, price& value) {
   return checked_add(value, numerator * price_scale / denominator, value);
 }
 
-// The scalar path: true and the price in `result` when it takes the text; false otherwise,
-// whether the text is a price or not.
+// The scalar path, then the general path for every text it leaves: the parser's reading of any
+// text the word path leaves.
 template <class Loads>
-bool read_common_forms(char const* first, char const* last, price& result) {
+HAND_WRITTEN_INLINE bool read_or_hand_on(char const* first, char const* last, price& result) {
   char const* p = first;
   bool negative = false;
   // Most texts begin with a digit, and that one test spares them the blanks and the sign.
@@ -177,7 +178,7 @@ bool read_common_forms(char const* first, char const* last, price& result) {
       }
     }
   }
-  return false;
+  return hand_written_price::parse_general(first, last, result);
 }
 
 }  // namespace hand_written_scalar_path

@@ -16,13 +16,13 @@ bool hand_written_general(char const* first, char const* last, price& result) {
 }
 
 bool hand_written_scalar(char const* first, char const* last, price& result) {
-  return hand_written_scalar_path::read_common_forms<text_words::native_loads>(first, last, result) ||
-         hand_written_price::parse_general(first, last, result);
+  return hand_written_scalar_path::read_or_hand_on<text_words::native_loads>(first, last, result);
 }
 
 bool hand_written_word_path_alone(char const* first, char const* last, price& result) {
   auto const size = static_cast<std::size_t>(last - first);
-  return size - 1 < 8 && hand_written_fast_path::read_short<text_words::native_loads>(first, size, result);
+  return hand_written_fast_path::word_path_size(size) &&
+         hand_written_fast_path::read_short<text_words::native_loads>(first, size, result);
 }
 
 bool hand_written_byte_loads(char const* first, char const* last, price& result) {
