@@ -17,6 +17,9 @@
 // general path, which reads it again from the start: it has only to be right on what it accepts.
 
 namespace hand_written_scalar_path {
+// Internal to each unit that takes the path, as functions of one unit are: the compiler inlines
+// and lays them out as it would there, which it does not for inline functions of a header.
+namespace {
 
 using character_scan::is_digit;
 using character_scan::skip_blanks;
@@ -27,20 +30,20 @@ using character_scan::skip_sign;
 // (1.6 * 10^19 < 1.8 * 10^19): the magnitude cannot wrap, and a comparison with the largest
 // price tells whether it is one. That comparison also refuses the whole numbers above
 // 57646075230342, the largest whose price fits.
-inline constexpr std::ptrdiff_t max_whole_digits = 14;
-inline constexpr std::uint64_t largest_magnitude = std::numeric_limits<price>::max();
+constexpr std::ptrdiff_t max_whole_digits = 14;
+constexpr std::uint64_t largest_magnitude = std::numeric_limits<price>::max();
 
 // A numerator of up to 13 digits times the scale stays below 1.6 * 10^18, a price, and so does
 // its quotient; a denominator of up to 18 digits is a price.
-inline constexpr std::ptrdiff_t max_numerator_digits = 13;
-inline constexpr std::ptrdiff_t max_denominator_digits = 18;
+constexpr std::ptrdiff_t max_numerator_digits = 13;
+constexpr std::ptrdiff_t max_denominator_digits = 18;
 
 // The value of a digit; above 9 for any other character.
-inline unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
+HAND_WRITTEN_INLINE unsigned digit_value(char c) { return static_cast<unsigned char>(c) - unsigned{'0'}; }
 
 // The digits at `p` as a number, `p` moved past them. The value wraps beyond 19 digits: callers
 // count the digits and use it only when there are few enough.
-inline std::uint64_t read_digits(char const*& p, char const* last) {
+HAND_WRITTEN_INLINE std::uint64_t read_digits(char const*& p, char const* last) {
   std::uint64_t value = 0;
   for (; p != last; ++p) {
     unsigned const digit = digit_value(*p);
@@ -55,7 +58,7 @@ inline std::uint64_t read_digits(char const*& p, char const* last) {
 // Up to `places` digits at `p` as a number of that many places: missing digits are zeros, so
 // that "5" is 5000 in four places.
 template <int places>
-std::uint64_t read_places(char const*& p, char const* last) {
+HAND_WRITTEN_INLINE std::uint64_t read_places(char const*& p, char const* last) {
   static constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000};
   std::uint64_t value = 0;
   int count = 0;
@@ -72,7 +75,7 @@ std::uint64_t read_places(char const*& p, char const* last) {
 // The five decimals after the first four, as read_places<5>; eight bytes at a time when eight
 // digits are there to be read, the long decimals' common case.
 template <class Loads>
-std::uint64_t read_next_five(char const*& p, char const* last) {
+HAND_WRITTEN_INLINE std::uint64_t read_next_five(char const*& p, char const* last) {
   if (last - p >= 8) {
     auto const word = Loads::template load<std::uint64_t>(p);
     if (hand_written_fast_path::not_digits(word) == 0) {
@@ -89,7 +92,7 @@ std::uint64_t read_next_five(char const*& p, char const* last) {
 // digits after the ninth cannot move that across a half (general_path.cpp says why), so they
 // are skipped unread.
 template <class Loads>
-std::uint64_t units_of_decimals(char const*& p, char const* last) {
+HAND_WRITTEN_INLINE std::uint64_t units_of_decimals(char const*& p, char const* last) {
   std::uint64_t const first_four = read_places<4>(p, last);
   if (p == last || !is_digit(*p)) {
     return first_four * 16;
@@ -101,14 +104,15 @@ std::uint64_t units_of_decimals(char const*& p, char const* last) {
 }
 
 // The price of a magnitude no larger than the largest price, with its sign.
-inline price with_sign(bool negative, std::uint64_t magnitude) {
+HAND_WRITTEN_INLINE price with_sign(bool negative, std::uint64_t magnitude) {
   auto const value = static_cast<price>(magnitude);
   return negative ? -value : value;
 }
 
 // [+-]digits with at most `max_digits` digits, as a signed number; false without digits or with
 // more.
-inline bool read_small_integer(char const*& p, char const* last, std::ptrdiff_t max_digits, price& value) {
+HAND_WRITTEN_INLINE bool read_small_integer(char const*& p, char const* last, std::ptrdiff_t max_digits,
+                                            price& value) {
   bool const negative = p != last && *p == '-';
   char const* q = skip_sign(p, last);
   char const* const digits_begin = q;
@@ -125,7 +129,7 @@ inline bool read_small_integer(char const*& p, char const* last, std::ptrdiff_t 
 // The fraction at `p` that follows a whole number, "n/d" with blanks around the '/' and after
 // it up to the text's end, added to `value`; its quotient is truncated toward zero. False on
 // anything else, a zero denominator and a sum that is not a price.
-inline bool add_fraction(char const* p, char const* last, price& value) {
+HAND_WRITTEN_INLINE bool add_fraction(char const* p, char const* last, price& value) {
   price numerator = 0;
   price denominator = 0;
   if (!read_small_integer(p, last, max_numerator_digits, numerator)) {
@@ -181,4 +185,5 @@ HAND_WRITTEN_INLINE bool read_or_hand_on(char const* first, char const* last, pr
   return hand_written_price::parse_general(first, last, result);
 }
 
+}  // namespace
 }  // namespace hand_written_scalar_path
