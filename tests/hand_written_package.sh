@@ -41,6 +41,12 @@ check() {
   [[ $out == "$expected" ]] || fail "$1: the consumer read otherwise than expected:"$'\n'"$out"
   "$2" "1/2" >/dev/null || status=$?
   [[ $status -eq 1 ]] || fail "$1: a bare fraction was read as a price"
+  # The prefix entry: a field's price read up to its delimiter, the whole text still refused.
+  status=0
+  out=$("$2" "101 3/32|52=x") || status=$?
+  [[ $status -eq 1 ]] || fail "$1: a text with a delimiter after its price was read as a price"
+  [[ $out == "hand_written_price $version"$'\n''"101 3/32|52=x": no price; its first 8 bytes are 16175000 units' ]] ||
+    fail "$1: the consumer read the field's start otherwise than expected:"$'\n'"$out"
   echo "$1: read as expected"
 }
 

@@ -52,7 +52,8 @@ def field(path=MANIFEST):
     return [row["name"] for row in rows(path) if row.get("field")]
 
 
-NOTATIONS = {"inline_qi", "qi_entry", "regex_entry"}
+# "none": a floor row (floor: true), which reads the bytes and no price.
+NOTATIONS = {"inline_qi", "qi_entry", "regex_entry", "none"}
 ARITHMETIC = {"correctly_rounded", "exact", "x3"}
 REQUIRED = ("name", "family", "units", "notations", "what")
 # The companion's own parser sources that are no row's: the list of rows, the tests, the hook.

@@ -1,5 +1,6 @@
 // Each library's expression built up a step at a time, each step's time and instructions per
-// parse on three texts: 42.5, 42 and 42 1/2. A step is a parser of its own (ablation_steps.hpp)
+// parse on three texts, 42.5, 42 and 42 1/2, and on the tape's first texts (mix_size of them, as
+// the instruction counts take them), parsed in turn. A step is a parser of its own (ablation_steps.hpp)
 // or one of the rows, called as the rows are: out of line, directly, each result through
 // benchmark::DoNotOptimize, in the row's own timing loop for a row.
 //
@@ -23,7 +24,10 @@
 
 #include "ablation/ablation_steps.hpp"
 #include "price/expression/price_grammar.hpp"
+#include "techniques/hand_written/hand_written.hpp"
 #include "techniques/techniques.hpp"
+#include "workloads/benchmark_inputs.hpp"
+#include "workloads/price_tape.hpp"
 #include "workloads/text_store.hpp"
 
 namespace {
@@ -43,12 +47,24 @@ struct step {
 
 template <bool (*parser)(char const*, char const*, price&)>
 void time_step(benchmark::State& state, std::vector<text_range> const& texts) {
-  text_range const only = texts.front();
   price result = 0;
+  if (texts.size() == 1) {
+    text_range const only = texts.front();
+    for (auto _ : state) {
+      bool const parsed = parser(only.first, only.last, result);
+      benchmark::DoNotOptimize(parsed);
+      benchmark::DoNotOptimize(result);
+    }
+    return;
+  }
+  std::size_t next = 0;
   for (auto _ : state) {
-    bool const parsed = parser(only.first, only.last, result);
+    bool const parsed = parser(texts[next].first, texts[next].last, result);
     benchmark::DoNotOptimize(parsed);
     benchmark::DoNotOptimize(result);
+    if (++next == texts.size()) {
+      next = 0;
+    }
   }
 }
 
@@ -75,6 +91,17 @@ step row_step(std::vector<technique> const& rows, char const* library, char cons
 std::vector<step> make_steps(std::vector<technique> const& rows) {
   using namespace ablation;
   std::vector<step> steps;
+  steps.push_back(alternative_step<hand_written_general>("hand-written", "the general path alone"));
+  steps.push_back(alternative_step<hand_written_scalar>("hand-written", "+ the scalar path before it"));
+  steps.push_back(row_step(rows, "hand-written", "+ the word path before both (the row)", "hand_written"));
+  steps.push_back(function_step<hand_written_word_path_alone>("hand-written", "the word path alone"));
+  steps.push_back(
+      alternative_step<hand_written_byte_loads>("hand-written", "the row's paths, bytes loaded one by one"));
+  steps.push_back(row_step(rows, "hand-written", "the prefix entry, a delimiter after each text (the row)",
+                           "hand_written_prefix"));
+  // The floor's function, as a step that reads no price: no library's fastest row.
+  steps.push_back(
+      function_step<read_bytes>("hand-written", "reading the bytes alone, nothing parsed (the floor)"));
 #ifdef PRICE_ABLATION_BOOST_PARSER
   steps.push_back(function_step<boost_parser_decimal>("Boost.Parser", "double_ alone, built once"));
   steps.push_back(function_step<boost_parser_whole>("Boost.Parser", "+ the whole number first"));
@@ -174,14 +201,16 @@ int main(int argc, char** argv) {
   std::vector<technique> const rows = make_techniques(*grammar);
   technique const& reference = technique_named(rows, "parse_spirit_quick_new");
   std::vector<step> const steps = make_steps(rows);
-  char const* const names[] = {"42.5", "42", "42 1/2"};
+  char const* const names[] = {"42.5", "42", "42 1/2", "tape"};
   std::vector<text_store> stores;
   std::vector<std::vector<text_range>> texts;
-  stores.reserve(3);
-  for (char const* text : names) {
+  stores.reserve(4);
+  for (char const* text : {"42.5", "42", "42 1/2"}) {
     stores.emplace_back(std::vector<std::string>{text});
     texts.push_back(stores.back().ranges());
   }
+  stores.push_back(make_price_tape(mix_size));
+  texts.push_back(stores.back().ranges());
 
   if (steps_out != nullptr) {
     std::FILE* const out = std::fopen(steps_out, "w");
@@ -197,9 +226,12 @@ int main(int argc, char** argv) {
           separator, quoted(each.library).c_str(), quoted(each.name).c_str(),
           each.row == nullptr ? "null" : quoted(each.row).c_str(), each.every_notation ? "true" : "false");
       for (std::size_t i = 0; i != texts.size(); ++i) {
-        answer const expected = reference.parse(texts[i].front());
-        answer const got = each.parse(texts[i].front());
-        bool const reads = got.accepted == expected.accepted && got.value == expected.value;
+        bool reads = true;
+        for (text_range const& text : texts[i]) {
+          answer const expected = reference.parse(text);
+          answer const got = each.parse(text);
+          reads = reads && got.accepted == expected.accepted && got.value == expected.value;
+        }
         std::fprintf(out, "%s%s", i == 0 ? "" : ", ", reads ? "true" : "false");
       }
       std::fprintf(out, "]}");

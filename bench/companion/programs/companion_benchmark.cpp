@@ -57,18 +57,26 @@ int main(int argc, char** argv) {
   // Built once, before any row, as the driver builds it before its loop.
   auto const grammar = std::make_unique<price_grammar const>();
   std::vector<technique> const rows = make_techniques(*grammar);
+  // The floors, set beside the rows on every input; no tally of a file takes them. The registered
+  // rows refer to both lists until the run ends.
+  std::vector<technique> const floors = make_floor_rows();
+  std::vector<technique> timed = rows;
+  timed.insert(timed.end(), floors.begin(), floors.end());
   technique const& quick_new = technique_named(rows, "parse_spirit_quick_new");
   threaded_run const threads = plan_threads(options.threaded, options.pin, options.latency);
 
   // The registered rows refer to these until the run ends.
   kept_inputs inputs;
   if (!options.prices) {
-    register_built_in_rows(rows, quick_new, inputs, threads);
+    register_built_in_rows(timed, quick_new, inputs, threads);
   } else {
     file_run const file{*options.prices, options.sample, options.tally_out,
                         [&grammar] { return make_techniques(*grammar); }};
     if (!register_file_rows(rows, file, inputs, threads)) {
       return 1;
+    }
+    for (technique const& floor : floors) {
+      register_rows_of(floor, "file", inputs.texts.back(), threads, inputs);
     }
   }
   if (!options.threaded && !options.latency) {

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "price/expression/price_grammar.hpp"
@@ -68,7 +69,11 @@ int main(int argc, char** argv) {
   }
 
   auto const grammar = std::make_unique<price_grammar const>();
-  std::vector<technique> const rows = make_techniques(*grammar);
+  // The parsers' rows, then the floors set beside them.
+  std::vector<technique> rows = make_techniques(*grammar);
+  for (technique& floor : make_floor_rows()) {
+    rows.push_back(std::move(floor));
+  }
   std::vector<benchmark_input> inputs = make_benchmark_inputs();
   std::vector<text_store> stores;
   std::vector<std::vector<text_range>> texts;

@@ -5,8 +5,8 @@
 
 // The notations a row reads: those of the inline Qi expression, a decimal below half a unit a
 // price of 0 (the baselines); those of the program's Qi entries, which refuse such a decimal
-// scaled too far; those of the regex entry; or a user's parser's own.
-enum class row_notations { inline_qi, qi_entry, regex_entry, own };
+// scaled too far; those of the regex entry; a user's parser's own; or none, a floor's.
+enum class row_notations { inline_qi, qi_entry, regex_entry, own, none };
 
 // How a row turns a decimal into a price. Most rows (std::from_chars, fast_float, strtod,
 // lexical_cast, the regex engines' rows) correctly round the decimal to a double and that to a
@@ -19,4 +19,5 @@ struct row_traits {
   row_arithmetic arithmetic;
   bool reads_c_string;  // it sees a text up to its first NUL, relying on the NUL after every text
   char const* library;  // the optional library it needs, or nullptr
+  bool floor = false;   // it reads the bytes and no price: timed, never held to a price
 };

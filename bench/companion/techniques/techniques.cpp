@@ -198,6 +198,12 @@ std::vector<technique> make_techniques(price_grammar const& grammar) {
   return all;
 }
 
+std::vector<technique> make_floor_rows() {
+  std::vector<technique> all;
+#include "technique_floor_list.inc"
+  return all;
+}
+
 char const* extra_row_name() {
 #ifdef PRICE_EXTRA_ROW
   return PRICE_EXTRA_ROW_NAME;

@@ -66,6 +66,11 @@ struct technique {
 // outlive them. The regex rows compile their patterns here.
 std::vector<technique> make_techniques(price_grammar const& grammar);
 
+// The floor rows of techniques/rows.json (traits.floor): what reading a text's bytes costs, timed
+// as the rows are and set beside them, but no parser: they are in no list of make_techniques,
+// and the checks of prices pass them by (agreement_check).
+std::vector<technique> make_floor_rows();
+
 // The name of the row of a user's parser that this build appends last (PRICE_EXTRA_PARSER_SOURCE),
 // or nullptr when it has none.
 char const* extra_row_name();

@@ -29,6 +29,10 @@ agreement_check::agreement_check(technique const& reference, std::vector<text_ra
 }
 
 std::string agreement_check::first_disagreement(technique const& row) const {
+  // A floor reads no price: there is none to hold it to, and it is timed on every text.
+  if (row.traits.floor) {
+    return {};
+  }
   for (std::size_t i = 0; i != texts_.size(); ++i) {
     answer const& expected = expected_[i];
     if (!expected.accepted) {

@@ -35,7 +35,8 @@ class agreement_check {
   agreement_check(technique const& reference, std::vector<text_range>&& texts) = delete;
 
   // The first text that `row` does not read to the reference's price, in words that name the row
-  // (or the reference, when it reads no price there) and the text; empty when it reads them all so.
+  // (or the reference, when it reads no price there) and the text; empty when it reads them all
+  // so, and for a floor row, which reads no price.
   std::string first_disagreement(technique const& row) const;
 
  private:

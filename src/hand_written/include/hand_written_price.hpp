@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <system_error>
 
 // The hand-written price parser, a library of its own: no Boost, nothing but this header and the
-// archive. A price counts units of 1/160000 of the currency unit (160000 = 2^8 * 5^4: every
-// amount of up to four decimal places and every multiple of 1/256 is a whole number of units).
+// library (its version's macros in hand_written_price_version.hpp beside it). A price counts
+// units of 1/160000 of the currency unit (160000 = 2^8 * 5^4: every amount of up to four decimal
+// places and every multiple of 1/256 is a whole number of units).
 //
 // It reads, with blanks (space, tab) around the number and an optional sign before it:
 //   - a whole number: 42, -7, +007
@@ -17,17 +19,52 @@
 // the notations of the benchmark's reference, the inline Qi expression (docs/notations.md). It
 // refuses every other text, a zero denominator, nan and inf, and a price that does not fit in
 // 64 bits (the largest whole number is 57646075230342).
+//
+// Every entry throws nothing and keeps no state: any number of threads may call them at once.
+// None reads a byte outside [first, last).
 
 namespace hand_written_price {
+
 // The units of one currency unit. The parser's bounds and its rounding of decimals are drawn for
 // this scale (the README says why), which is why it is a constant and not a parameter.
 inline constexpr std::int64_t units_per_whole = 160000;
-}  // namespace hand_written_price
 
 // True and the price in `units` when the whole of [first, last) is a price; false and `units`
-// untouched otherwise. Throws nothing, keeps no state: any number of threads may call it at once.
-bool parse_hand_written(char const* first, char const* last, std::int64_t& units);
+// untouched otherwise.
+bool parse(char const* first, char const* last, std::int64_t& units);
 
-// The same readings by the general path alone, which parse_hand_written's fast path hands every
-// text it does not take: callable on its own so that a test can hold the fast path to it.
-bool parse_hand_written_general(char const* first, char const* last, std::int64_t& units);
+// The same readings by the general path alone, which parse's faster paths hand every text they
+// do not take: callable on its own so that a test can hold them to it.
+bool parse_general(char const* first, char const* last, std::int64_t& units);
+
+// Where parse_prefix stopped, and whether it read a price, as std::from_chars says it.
+struct prefix_result {
+  char const* ptr;
+  std::errc ec;
+};
+
+// The price at the start of [first, last), for a price inside a longer text (a field of a
+// message, "44=101 3/32|..."): reads the longest text of the notations above that starts at
+// `first`, blanks before it included, and stops there. No blank after the price is skipped: what
+// follows it, a delimiter or blanks, is the caller's to read. Returns
+//   - {end of the price, std::errc{}} and the price in `units` when that text is a price: the
+//     price that parse reads from [first, end);
+//   - {end of the text, std::errc::result_out_of_range}, `units` untouched, when it is a text of
+//     the notations but no price: beyond 64 bits, or a zero denominator;
+//   - {first, std::errc::invalid_argument}, `units` untouched, when no text of the notations
+//     starts at `first`.
+// A fraction, a point's decimals or an exponent belongs to the price only when it is all there:
+// "42 1/|" reads 42 and stops at the blank, "1.5e|" reads 1.5 and stops at the 'e'. A whole number
+// followed by an exponent is read without it unless its own price does not fit, as parse reads
+// it: "1e5" reads 1 and stops at the 'e'.
+prefix_result parse_prefix(char const* first, char const* last, std::int64_t& units) noexcept;
+
+}  // namespace hand_written_price
+
+// The entries' names before the namespace, for callers that have them.
+inline bool parse_hand_written(char const* first, char const* last, std::int64_t& units) {
+  return hand_written_price::parse(first, last, units);
+}
+inline bool parse_hand_written_general(char const* first, char const* last, std::int64_t& units) {
+  return hand_written_price::parse_general(first, last, units);
+}
