@@ -145,8 +145,8 @@ class InputsAResultsFileLacks(unittest.TestCase):
         self.assertIn("The mix over the mean of the single texts (`sample`, `whole`, `whole_fraction`, "
                       "`negative_decimal` and `long_decimal`), ns:", rates)
         self.assertTrue(rates.endswith(self.UNTIMED + " " + self.UNCOUNTED), rates)
-        self.assertTrue(table.split("\n")[0].endswith("| tape | exponent |"))
-        self.assertTrue(table.split("\n")[2].endswith("| not measured |"))
+        self.assertTrue(table.split("\n")[0].endswith("| tape | exponent | × floor, by input |"))
+        self.assertTrue(table.split("\n")[2].endswith("| not measured | — |"))
 
     def test_an_average_names_the_inputs_it_takes(self):
         results = committed()

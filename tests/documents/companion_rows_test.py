@@ -61,6 +61,9 @@ class ManifestTest(Fixture):
             (without("family"), "hand_written has no family"),
             (without("call"), "neither a function nor a call"),
             (set_to("notations", "plain"), "notations of no known kind"),
+            # A floor reads no price, and a parser some notations.
+            (set_to("floor", True), "a floor row, and it alone, reads the notations none"),
+            (set_to("notations", "none"), "a floor row, and it alone, reads the notations none"),
             (set_to("arithmetic", "decimal"), "arithmetic of no known kind"),
             (set_to("shared", ["regex_notation"]), "which the manifest does not list"),
             (lambda m: m["rows"].append(copy.deepcopy(m["rows"][0])), "named twice"),
@@ -91,9 +94,11 @@ class ManifestTest(Fixture):
 
     def test_rows_of_one_set_of_units_are_one_technique_of_the_build_cost(self):
         second = dict(ROW, name="hand_written_again")
+        # A floor is no parser anyone builds in place of another: it has no build cost.
+        floor = dict(ROW, name="read_bytes", units=["read_bytes.cpp"], notations="none", floor=True)
         regex = dict(ROW, name="std_regex", family="regular expressions", units=["std_regex.cpp"],
                      shared=["regex_notation"])
-        self.manifest["rows"] += [second, regex]
+        self.manifest["rows"] += [second, floor, regex]
         self.manifest["shared"] = [{"name": "regex_notation", "units": ["regex_notation.cpp"]}]
         cost = companion_rows.build_cost_manifest(self.path())
         self.assertEqual(cost["baseline"], "hand_written")

@@ -87,6 +87,8 @@ class ParserReport(unittest.TestCase):
             aggregate("pcre2_jit/sample", 0.05, "mean"), aggregate("pcre2_jit/sample", 50.5),
             aggregate("hand_written/sample", 3.625), aggregate("hand_written/tape", 0.0197, "mean"),
             aggregate("hand_written/tape", 19700.4), aggregate("mine/sample", 13.5),
+            # The floor, which each row is set beside on each input where both were timed.
+            aggregate("read_bytes/sample", 1.25), aggregate("read_bytes/tape", 4925.1),
             # Each cell's spread from its repetitions, whatever their order.
             {"name": "mine/sample", "run_name": "mine/sample", "run_type": "iteration", "repetitions": 5,
              "cpu_time": 14.125, "time_unit": "ns"},
@@ -122,13 +124,16 @@ class ParserReport(unittest.TestCase):
             "",
             "Median CPU ns per parse over 5 repetitions, the fastest to the slowest repetition in brackets, and "
             "beside it the instructions per parse under callgrind where they were counted on the input "
-            "(price_companion_benchmark, this build, this machine as it was): lower is faster.",
+            "(price_companion_benchmark, this build, this machine as it was): lower is faster; the last column, "
+            "each row's median over the floor's (read_bytes, every byte read and nothing parsed) on the same input, "
+            "from the lowest to the highest over the inputs.",
             "",
-            "| technique | sample | tape |",
-            "|---|---:|---:|",
-            "| **mine** | 13.5 (12.9–14.1), 355 instr. | – |",
-            "| hand_written | 3.62 (1–1) | 19,700 |",
-            "| pcre2_jit | 50.5 | – |",
+            "| technique | sample | tape | × floor, by input |",
+            "|---|---:|---:|---:|",
+            "| **mine** | 13.5 (12.9–14.1), 355 instr. | – | 11× |",
+            "| hand_written | 3.62 (1–1) | 19,700 | 2.9× to 4.0× |",
+            "| pcre2_jit | 50.5 | – | 40× |",
+            "| read_bytes (the floor, no parser) | 1.25 | 4,925 | 1.0× |",
             "",
             "Not timed (–), the benchmark's check refusing the row on the input:",
             "",
@@ -200,6 +205,14 @@ class ParserReport(unittest.TestCase):
             "|---|---:|---:|---:|---:|",
             "| **mine** (`mine.cpp`) | 0.09 | 0.07 | 35 | 1,534 |",
             "| hand_written (`hand_written.cpp`) | 0.101 | 0.09 | 36 | 15,750 |"]), text)
+
+    def test_timings_without_the_floor(self):
+        # A run that timed no floor: no multiple of it, and no figure put in its place.
+        timings = {"benchmarks": [
+            {"name": "mine/tape_median", "run_name": "mine/tape", "run_type": "aggregate", "aggregate_name": "median",
+             "cpu_time": 12.0, "real_time": 12.0, "time_unit": "ns"}]}
+        self.assertEqual(parser_report.timings_lines("mine", timings)[2:], [
+            "| technique | tape | × floor, by input |", "|---|---:|---:|", "| **mine** | 12 | — |"])
 
     def test_measurements_not_made(self):
         text = parser_report.report(agreement(), {"seconds": 5, "runs": 1, "stopped_on_row": False}, {

@@ -223,6 +223,14 @@ class Membership(Fixture):
                 self.assertFalse(void)
                 self.assertEqual((void.missing_rows, void.missing_inputs), (missing, ["c"]))
 
+    def test_a_floor_is_missing_only_from_a_file_that_takes_the_floors(self):
+        floor = {"name": "floor", "units": ["rows/floor.cpp"], "floor": True}
+        self.write("rows.json", manifest(ROWS, "rows", floor))
+        for floors, missing in ((True, ["floor"]), (False, [])):
+            with self.subTest(floors=floors):
+                self.results_file.floors = floors
+                self.assertEqual(self.void().missing_rows, missing)
+
     def test_the_check_names_what_is_missing_and_the_one_command(self):
         self.write("rows.json", manifest(ROWS, "rows", {"name": "new", "units": ["rows/new.cpp"]}))
         self.write("inputs.json", manifest(INPUTS, "inputs", {"name": "c", "text": "4"}))

@@ -56,21 +56,58 @@ class CompanionTables(unittest.TestCase):
     def test_tables(self):
         results = self.results
         cases = {
+            # No floor in the run: every multiple of it is left out, and said to be.
             "results": (companion_tables.markdown_table(results.techniques, results.inputs, results.rows), """\
-                | Technique | mix | sample | tape |
-                |---|---|---|---|
-                | `hand_written` | 20 (1.2%) · 120 · 0 | 10 (2.0%) · 60 · 0 | 20 (1.0%) · not counted |
-                | `spirit` | 150 (3.1%) · 1500 · 2 | 35 (0.5%) · 400 · 1 | skipped |"""),
-            "what to pick": (companion_tables.relative_table(results.techniques, results.rows), """\
-                | Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions | allocations per parse (mix) |
-                |---|---|---|---|---|---|
-                | `hand_written` | 20 (1.0×) | 120 (1.0×) | 10 (1.0×) | 60 (1.0×) | 0 |
-                | `spirit` | 150 (7.5×) | 1,500 (13×) | 35 (3.5×) | 400 (6.7×) | 2 |"""),
-            "tape": (companion_tables.tape_table(results.techniques, results.rows), """\
-                | Technique | ns per price | prices per second | MB/s | cv |
+                | Technique | mix | sample | tape | × floor, by input |
                 |---|---|---|---|---|
-                | `hand_written` | 20 | 50.0 M | 350 | 1.0% |
-                | `spirit` | skipped | skipped | skipped | skipped |"""),
+                | `hand_written` | 20 (1.2%) · 120 · 0 | 10 (2.0%) · 60 · 0 | 20 (1.0%) · not counted | — |
+                | `spirit` | 150 (3.1%) · 1500 · 2 | 35 (0.5%) · 400 · 1 | skipped | — |"""),
+            "what to pick": (companion_tables.relative_table(results.techniques, results.rows), """\
+                | Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions | allocations per parse (mix) | mix: × floor | `42.5`: × floor |
+                |---|---|---|---|---|---|---|---|
+                | `hand_written` | 20 (1.0×) | 120 (1.0×) | 10 (1.0×) | 60 (1.0×) | 0 | — | — |
+                | `spirit` | 150 (7.5×) | 1,500 (13×) | 35 (3.5×) | 400 (6.7×) | 2 | — | — |"""),
+            "tape": (companion_tables.tape_table(results.techniques, results.rows), """\
+                | Technique | ns per price | prices per second | MB/s | cv | × floor |
+                |---|---|---|---|---|---|
+                | `hand_written` | 20 | 50.0 M | 350 | 1.0% | — |
+                | `spirit` | skipped | skipped | skipped | skipped | — |"""),
+        }
+        for case, (rendered, expected) in cases.items():
+            with self.subTest(case):
+                self.assertEqual(rendered, textwrap.dedent(expected))
+
+    def test_tables_beside_the_floor(self):
+        # The floor on the mix and the tape only: a row's multiple is over the inputs where both
+        # have a figure, and the floor's own line says what it is.
+        run = copy.deepcopy(RUN)
+        run["benchmarks"] += [*aggregate("read_bytes/mix", 5.0, 0.01),
+                              *aggregate("read_bytes/tape", 4.0, 0.02, items_per_second=2.5e8, bytes_per_second=1.75e9)]
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [os.path.join(folder, name) for name in ("run.json", "instructions.json")]
+            for path, content in zip(paths, (run, COUNTS)):
+                with open(path, "w", encoding="utf-8") as file:
+                    json.dump(content, file)
+            results = companion_tables.Results(*paths)
+        cases = {
+            "results": (companion_tables.markdown_table(results.techniques, results.inputs, results.rows), """\
+                | Technique | mix | sample | tape | × floor, by input |
+                |---|---|---|---|---|
+                | `hand_written` | 20 (1.2%) · 120 · 0 | 10 (2.0%) · 60 · 0 | 20 (1.0%) · not counted | 4.0× to 5.0× |
+                | `spirit` | 150 (3.1%) · 1500 · 2 | 35 (0.5%) · 400 · 1 | skipped | 30× |
+                | `read_bytes` (the floor, no parser) | 5 (1.0%) · not counted | skipped | 4 (2.0%) · not counted | 1.0× |"""),
+            "what to pick": (companion_tables.relative_table(results.techniques, results.rows), """\
+                | Technique | mix: ns | mix: instructions | `42.5`: ns | `42.5`: instructions | allocations per parse (mix) | mix: × floor | `42.5`: × floor |
+                |---|---|---|---|---|---|---|---|
+                | `hand_written` | 20 (1.0×) | 120 (1.0×) | 10 (1.0×) | 60 (1.0×) | 0 | 4.0× | — |
+                | `spirit` | 150 (7.5×) | 1,500 (13×) | 35 (3.5×) | 400 (6.7×) | 2 | 30× | — |
+                | `read_bytes` (the floor, no parser) | skipped | skipped | skipped | skipped | skipped | 1.0× | — |"""),
+            "tape": (companion_tables.tape_table(results.techniques, results.rows), """\
+                | Technique | ns per price | prices per second | MB/s | cv | × floor |
+                |---|---|---|---|---|---|
+                | `hand_written` | 20 | 50.0 M | 350 | 1.0% | 5.0× |
+                | `spirit` | skipped | skipped | skipped | skipped | — |
+                | `read_bytes` (the floor, no parser) | 4 | 250 M | 1750 | 2.0% | 1.0× |"""),
         }
         for case, (rendered, expected) in cases.items():
             with self.subTest(case):
@@ -217,6 +254,12 @@ class ThreadsTable(unittest.TestCase):
             | `parse_spirit_quick` | 1,234 | not reentrant |
             """))
 
+    def test_the_floor_is_labelled(self):
+        run = copy.deepcopy(self.RUN)
+        run["benchmarks"].append(threaded("read_bytes/tape/threads:1", 4.0e8, 2.5))
+        rates = threads_table.threads_table_markdown(run).split("\n\n")[0]
+        self.assertEqual(rates.split("\n")[-1], "| `read_bytes` (the floor, no parser) | 400 M |  |")
+
 
 def latency_ns(p50, p999, p9999, most):
     """A row's figures: p90 and p99 between p50 and p99.9, the fractions the chart alone uses too."""
@@ -267,6 +310,18 @@ class LatencyTable(unittest.TestCase):
         run["timer"]["ns"]["max"] = 9000
         self.assertIn("the timer alone reaches above the lowest of them",
                       latency_table.reading(run, latency_table.allocator_calls(self.COUNTS, "tape")))
+
+    def test_the_floor_is_shown_labelled_and_read_in_no_group(self):
+        # Beside the rows, the floor: its own line says what it is, and the reading's groups and
+        # maxima, which are the parsers', are as without it.
+        run = copy.deepcopy(self.RUN)
+        run["rows"].append({"name": "read_bytes", "samples": 2000, "ns": latency_ns(1, 2, 3, 4000)})
+        counts = copy.deepcopy(self.COUNTS)
+        counts["rows"].append({"technique": "read_bytes", "input": "tape", "allocator_calls": 0.0})
+        table, _, said = latency_table.table(run, counts).rstrip("\n").split("\n\n")
+        self.assertEqual(table.split("\n")[-1],
+                         "| `read_bytes` (the floor, no parser) | 0 | 1 | 2 | 3 | 2 | 3 | 4,000 | 2.0 |")
+        self.assertEqual(said, latency_table.reading(self.RUN, latency_table.allocator_calls(self.COUNTS, "tape")))
 
     def test_clock_step_is_the_coarsest_that_every_figure_fits(self):
         def run(values):
@@ -383,6 +438,7 @@ class Numbers(unittest.TestCase):
     def test_formats_with_options(self):
         cases = [
             (number_formats.significant(50.0, 3, zeros=True), "50.0"),
+            (number_formats.significant(250.0, 3, zeros=True), "250"),
             (number_formats.fixed(1234.56, 1), "1234.6"), (number_formats.fixed(1234.56, 1, group=True), "1,234.6"),
             (number_formats.percent(0.0314, 1), "3.1%"),
         ]

@@ -2,10 +2,11 @@
 which another row wins rewrites the table and the sentences; nothing names a winner of its own."""
 
 import copy
+import json
 import os
 import unittest
 
-from tools.render import companion_tables, decision_table, verdicts
+from tools.render import companion_tables, decision_table, floor_rows, verdicts
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -117,6 +118,53 @@ class DecisionTable(unittest.TestCase):
         data.families = dict(data.families, pcre2_jit="number converters")
         data.picks.manifest["pcre2_jit"] = dict(data.picks.manifest["pcre2_jit"], family="number converters")
         self.assertNotIn("pcre2_jit", picks(data)["It must be a regular expression"])
+
+
+class TheFloor(unittest.TestCase):
+    """The committed results with a floor beside the reference, a hundred times as fast on every
+    input, thread count and percentile and allocating nothing: it is no parser, so no pick, runner-up,
+    standing, verdict or count of rows names it."""
+
+    def setUp(self):
+        data = committed()
+        floor, scale = floor_rows.FLOOR, 100.0
+        companion = copy.deepcopy(data.companion)
+        companion.techniques.append(floor)
+        for (row, name), cell in list(companion.rows.items()):
+            if row == companion_tables.REFERENCE:
+                companion.rows[(floor, name)] = dict(cell, **{key: cell[key] / scale for key in (
+                    "median", "min", "max", "instructions") if key in cell}, allocations=0)
+        threads = copy.deepcopy(data.threads)
+        for entry in list(threads["benchmarks"]):
+            if entry["name"].startswith(companion_tables.REFERENCE + "/"):
+                entry = dict(entry, name=floor + entry["name"][len(companion_tables.REFERENCE):],
+                             run_name=floor + entry["run_name"][len(companion_tables.REFERENCE):])
+                for key in ("items_per_second", "cpu_ns_per_price"):
+                    if key in entry:
+                        entry[key] = entry[key] * scale if key == "items_per_second" else entry[key] / scale
+                threads["benchmarks"].append(entry)
+        latency = copy.deepcopy(data.latency)
+        reference = next(row for row in latency["rows"] if row["name"] == companion_tables.REFERENCE)
+        latency["rows"].append(dict(reference, name=floor, ns={k: v / scale for k, v in reference["ns"].items()}))
+        with open(os.path.join(ROOT, verdicts.EXACTNESS), encoding="utf-8") as file:
+            exactness = json.load(file)
+        picks = decision_table.picks(os.path.join(ROOT, verdicts.ROW_LIST), companion, data.build_cost, threads,
+                                     latency, data.tally, exactness)
+        self.data = verdicts.Data(companion, data.build_cost, threads, latency, data.tally, data.families, picks)
+        self.without = data
+
+    def test_no_pick_standing_or_verdict_names_the_floor(self):
+        self.assertIn((floor_rows.FLOOR, "tape"), self.data.companion.rows)
+        self.assertIn(floor_rows.FLOOR, verdicts.threads_table.medians(self.data.threads))
+        blocks = {"decision table": verdicts.decision_table, "standing": verdicts.standing_table,
+                  "first screen": verdicts.first_screen}
+        for name in ("feed_handler", "grammar", "regex", "build", "threads", "latency", "boost_regex_threads",
+                     "engine_rates"):
+            blocks[name] = getattr(verdicts, name)
+        for name, block in blocks.items():
+            with self.subTest(name):
+                self.assertNotIn(floor_rows.FLOOR, block(self.data))
+                self.assertEqual(block(self.data), block(self.without))
 
 
 class Threads(unittest.TestCase):

@@ -376,6 +376,12 @@ class Comparison:
             traceback.print_exc()
             field = []
         pattern = "^(%s|%s)/" % (function, "|".join(field))
+        try:
+            floors = companion_rows.floors()
+        except Exception:  # the rows' manifest unread: no floor to set the rows beside
+            floors = []
+        # The timings set the rows beside the floor too: a parse's cost over that of reading its bytes.
+        timed_pattern = "^(%s)/" % "|".join([function] + field + floors)
         benchmark = self.companion + "/price_companion_benchmark"
 
         # The exactness program and the ThreadSanitizer build take a core and the jobs while callgrind
@@ -419,7 +425,7 @@ class Comparison:
 
         self.stage("timings", "median ns per parse beside the field")
         if self.wanted("timings"):
-            if self.timed("timings", [benchmark, "--benchmark_filter=" + pattern, "--benchmark_repetitions=5",
+            if self.timed("timings", [benchmark, "--benchmark_filter=" + timed_pattern, "--benchmark_repetitions=5",
                                       "--benchmark_min_time=0.05", "--benchmark_out=%s/timings.json" % out,
                                       "--benchmark_out_format=json"], self.path("timings.log")):
                 self.skip("timings.json", "price_companion_benchmark failed (see %s/timings.log)" % out)

@@ -52,6 +52,11 @@ def field(path=MANIFEST):
     return [row["name"] for row in rows(path) if row.get("field")]
 
 
+def floors(path=MANIFEST):
+    """The floor rows (floor: true), in order: timed beside the parsers, but no parser."""
+    return [row["name"] for row in rows(path) if row.get("floor")]
+
+
 # "none": a floor row (floor: true), which reads the bytes and no price.
 NOTATIONS = {"inline_qi", "qi_entry", "regex_entry", "none"}
 ARITHMETIC = {"correctly_rounded", "exact", "x3"}
@@ -79,6 +84,8 @@ def problems(path=MANIFEST, root=ROOT):
         names.add(name)
         if row.get("notations") and row["notations"] not in NOTATIONS:
             found.append("%s reads notations of no known kind: %s" % (name, row["notations"]))
+        if bool(row.get("floor")) != (row.get("notations") == "none"):
+            found.append("%s: a floor row, and it alone, reads the notations none" % name)
         if row.get("arithmetic", "correctly_rounded") not in ARITHMETIC:
             found.append("%s has arithmetic of no known kind: %s" % (name, row["arithmetic"]))
         found += ["%s shares %s, which the manifest does not list" % (name, s)
@@ -101,10 +108,13 @@ def problems(path=MANIFEST, root=ROOT):
 
 def build_cost_manifest(path=MANIFEST):
     """What measure_build_cost.py measures: {"baseline", "shared", "techniques"}, a technique for
-    each set of units, named after its first row, with every row built from those units."""
+    each set of units, named after its first row, with every row built from those units; the floor
+    rows left out, since no one builds a floor in place of a parser."""
     techniques = []
     by_units = {}
     for row in rows(path):
+        if row.get("floor"):
+            continue
         units = tuple(row["units"])
         if units in by_units:
             by_units[units]["rows"].append(row["name"])

@@ -99,11 +99,12 @@ class ResultsFile:
 
     leaves_out: the units of its programs, besides the rows' own, whose code moves none of its
     figures (a regular expression; ".*": every unit but the rows'). every_row: it holds a figure of
-    every row of the manifest that the build has, so that a row it lacks is missing. inputs: the
-    inputs it measured, when it holds a figure of every input of the inputs' manifest."""
+    every row of the manifest that the build has, so that a row it lacks is missing; floors: the
+    floor rows among them (rows.json's floor: true), which a tally or the build cost does not take.
+    inputs: the inputs it measured, when it holds a figure of every input of the inputs' manifest."""
 
     def __init__(self, targets, scripts, measured_by, rows=None, same_object_suffices=True, mend=None,
-                 leaves_out=None, every_row=False, inputs=None):
+                 leaves_out=None, every_row=False, inputs=None, floors=True):
         self.targets = targets
         self.scripts = scripts
         self.measured_by = measured_by
@@ -114,6 +115,7 @@ class ResultsFile:
         self.mend = mend
         self.leaves_out = re.compile(leaves_out) if leaves_out else None
         self.every_row = every_row
+        self.floors = floors
         self.inputs = inputs
 
     def leaves(self, unit):
@@ -143,7 +145,7 @@ RESULTS_FILES = {
     "bench/companion/results/prices_file.json": ResultsFile(
         ["price_companion_benchmark"], [COMPANION, "bench/companion/workloads/awkward_prices.txt"],
         COMPANION, _named("techniques", "name"), mend=REMEASURE, leaves_out="^%s$" % LATENCY_UNITS,
-        every_row=True),
+        every_row=True, floors=False),
     "bench/companion/results/threads.json": ResultsFile(
         ["price_companion_benchmark"], ["scripts/measure-threads.sh"], "scripts/measure-threads.sh",
         _benchmark_rows, mend=REMEASURE, leaves_out=NEITHER, every_row=True),
@@ -166,7 +168,7 @@ RESULTS_FILES = {
         ["price_companion_benchmark"], ["scripts/measure-build-cost.sh", "tools/measure/measure_build_cost.py",
                                         "tools/measure/companion_rows.py"],
         "scripts/measure-build-cost.sh", _build_cost_rows, same_object_suffices=False, mend=REMEASURE,
-        leaves_out=".*", every_row=True),
+        leaves_out=".*", every_row=True, floors=False),
     "docs/results/toolchains.json": ResultsFile(
         ["price_benchmark", "call_cost_check", "short_benchmark_run"],
         ["scripts/compare-toolchains.sh", "tools/measure/toolchain_results.py",
@@ -247,6 +249,11 @@ def row_units(root):
         units = list(row.get("units", [])) + [unit for name in row.get("shared", []) for unit in shared[name]]
         owned[row["name"]] = sorted(set(owned.get(row["name"], [])) | set(units))
     return owned
+
+
+def floor_rows(root):
+    """The floor rows of the rows' manifest (floor: true): timed beside the parsers, no parser."""
+    return {row["name"] for row in _read_manifest(root, ROW_UNITS).get("rows", []) if row.get("floor")}
 
 
 def manifest_rows(root):
@@ -617,7 +624,9 @@ def _missing(root, results_file, results, void, unbuilt):
     leaves out (`unbuilt`)."""
     if results_file.every_row and results_file.rows:
         held = set(results_file.rows(results))
-        void.missing_rows = [row for row, _ in manifest_rows(root) if row not in held and row not in unbuilt]
+        floors = set() if results_file.floors else floor_rows(root)
+        void.missing_rows = [row for row, _ in manifest_rows(root)
+                             if row not in held and row not in unbuilt and row not in floors]
     if results_file.inputs:
         held = set(results_file.inputs(results))
         void.missing_inputs = [name for name in manifest_inputs(root) if name not in held]

@@ -8,6 +8,7 @@ import os
 import textwrap
 
 from tools.measure import companion_inputs, companion_rows
+from tools.render import floor_rows
 from tools.render.number_formats import fixed, grouped, percent, ratio, significant, times, whole_or_three as number
 
 TO_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
@@ -145,13 +146,19 @@ def read_counts(path, rows):
     return counts
 
 
+def median_of(rows):
+    """figure(technique, input) for floor_rows: the cell's median ns, or None."""
+    return lambda technique, input_name: rows.get((technique, input_name), {}).get("median")
+
+
 def markdown_table(techniques, inputs, rows):
     """A cell a technique and input: the median (cv), and the counts where the table has any; a cell
     without a median says whether the run skipped the row or has no row on the input at all, one
-    without counts that it was not counted."""
+    without counts that it was not counted. The last column: the row's median over the floor's on
+    each input, as the range over the inputs."""
     counted = any("instructions" in cell for cell in rows.values())
     measured = {name for (_, name), cell in rows.items() if "median" in cell}
-    lines = ["| Technique | " + " | ".join(inputs) + " |", "|---" * (len(inputs) + 1) + "|"]
+    lines = ["| Technique | " + " | ".join(inputs) + " | × floor, by input |", "|---" * (len(inputs) + 2) + "|"]
     for technique in techniques:
         cells = []
         for input_name in inputs:
@@ -165,20 +172,27 @@ def markdown_table(techniques, inputs, rows):
                 cells.append(shown)
             else:
                 cells.append("skipped" if input_name in measured else "not measured")
-        lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
+        cells.append(floor_rows.over_inputs(technique, inputs, median_of(rows)))
+        lines.append("| %s | %s |" % (floor_rows.label(technique), " | ".join(cells)))
     return "\n".join(lines)
 
 
 def relative_table(techniques, rows, reference=REFERENCE):
     """Each technique on the mix and on the sample, in ns and instructions, and as a multiple of
-    `reference` on the same input."""
+    `reference` on the same input; and its ns over the floor's on each."""
     def cell(technique, input_name, key, shown):
         value = rows[(technique, input_name)][key]
         return "%s (%s×)" % (shown(value), ratio(value / rows[(reference, input_name)][key]))
 
+    median = median_of(rows)
+
+    def over_floor(technique, input_name):
+        return floor_rows.times_floor(median(technique, input_name), median(floor_rows.FLOOR, input_name))
+
     sample = companion_inputs.text("sample")
     lines = ["| Technique | mix: ns | mix: instructions | `%s`: ns | `%s`: instructions "
-             "| allocations per parse (mix) |" % (sample, sample), "|---" * 6 + "|"]
+             "| allocations per parse (mix) | mix: × floor | `%s`: × floor |" % (sample, sample, sample),
+             "|---" * 8 + "|"]
     for technique in techniques:
         try:
             cells = [cell(technique, "mix", "median", number),
@@ -188,21 +202,26 @@ def relative_table(techniques, rows, reference=REFERENCE):
                      significant(rows[(technique, "mix")]["allocations"])]
         except KeyError:
             cells = ["skipped"] * 5
-        lines.append("| `%s` | %s |" % (technique, " | ".join(cells)))
+        cells += [over_floor(technique, "mix"), over_floor(technique, "sample")]
+        lines.append("| %s | %s |" % (floor_rows.label(technique), " | ".join(cells)))
     return "\n".join(lines)
 
 
 def tape_table(techniques, rows):
-    """The tape rows as rates: prices per second and MB/s (10^6 bytes), medians over CPU time."""
-    lines = ["| Technique | ns per price | prices per second | MB/s | cv |", "|---" * 5 + "|"]
+    """The tape rows as rates: prices per second and MB/s (10^6 bytes), medians over CPU time, and
+    the ns over the floor's."""
+    lines = ["| Technique | ns per price | prices per second | MB/s | cv | × floor |", "|---" * 6 + "|"]
+    floor = rows.get((floor_rows.FLOOR, "tape"), {}).get("median")
     for technique in techniques:
         cell = rows.get((technique, "tape"), {})
         if "items_per_second" not in cell:
-            lines.append("| `%s` | skipped | skipped | skipped | skipped |" % technique)
+            lines.append("| %s | skipped | skipped | skipped | skipped | %s |" % (
+                floor_rows.label(technique), floor_rows.NO_FIGURE))
             continue
-        lines.append("| `%s` | %s | %s M | %s | %s |" % (
-            technique, number(cell["median"]), significant(cell["items_per_second"] / 1e6, 3, zeros=True),
-            number(cell["bytes_per_second"] / 1e6), percent(cell.get("cv", 0.0), 1)))
+        lines.append("| %s | %s | %s M | %s | %s | %s |" % (
+            floor_rows.label(technique), number(cell["median"]),
+            significant(cell["items_per_second"] / 1e6, 3, zeros=True), number(cell["bytes_per_second"] / 1e6),
+            percent(cell.get("cv", 0.0), 1), floor_rows.times_floor(cell["median"], floor)))
     return "\n".join(lines)
 
 
@@ -251,7 +270,8 @@ def key_figures(results, toolchains=None):
                                                     / len(averaged))
 
     # Neither a regex engine nor a stream: lexical_cast reads a double through one.
-    plain = [t for t in results.techniques if t not in REGEX_ROWS and t != "lexical_cast_range"]
+    # The floor is no parser: no figure of the parsers takes it.
+    plain = [t for t in floor_rows.parsers(results.techniques) if t not in REGEX_ROWS and t != "lexical_cast_range"]
     spirit = [t for t in results.techniques if t in SPIRIT_ROWS]
     splits = ["from_chars", "fast_float"]
     decimals = DECIMAL_INPUTS

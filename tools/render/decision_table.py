@@ -15,7 +15,7 @@ import re
 import statistics
 
 from tools.measure import companion_rows, row_libraries
-from tools.render import latency_table, threads_table
+from tools.render import floor_rows, latency_table, threads_table
 from tools.render.number_formats import grouped, ratio, short_rate, significant, three_or_grouped as number
 
 PRICE_SCALE = 160000  # units of a price a currency unit (src/price/price.hpp)
@@ -153,7 +153,8 @@ class Picks:
                  shared_units, where="the tape"):
         # where: what the "tape" cells of companion parsed, in words (a file of one's own prices).
         self.where = where
-        self.manifest = {row["name"]: row for row in manifest_rows}
+        # The floor is no parser: no kind of user is offered it, and it has no standing.
+        self.manifest = {row["name"]: row for row in manifest_rows if row["name"] not in floor_rows.FLOORS}
         self.rows = [name for name in self.manifest if (name, "tape") in companion.rows
                      and "median" in companion.rows[(name, "tape")]] or list(self.manifest)
         self.companion = companion

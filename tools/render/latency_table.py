@@ -15,6 +15,7 @@ import json
 import statistics
 import sys
 
+from tools.render import floor_rows
 from tools.render.number_formats import grouped, ratio, significant
 
 # The columns of the table: the JSON's name of each fraction, and its heading.
@@ -77,9 +78,10 @@ def run_note(latency):
 def reading(latency, calls):
     """What the table shows of the tails, in its own figures: p99.9 and p99.99 as multiples of p50
     for the techniques that call the allocator and for those that do not, and the maxima beside
-    the timer's."""
-    allocating = [(name, ns) for name, ns in rows(latency)[1:] if calls.get(name, 0) > 0]
-    other = [(name, ns) for name, ns in rows(latency)[1:] if name in calls and calls[name] == 0]
+    the timer's. The floor is no parser: it is in none of these."""
+    parsed = [(name, ns) for name, ns in rows(latency)[1:] if name not in floor_rows.FLOORS]
+    allocating = [(name, ns) for name, ns in parsed if calls.get(name, 0) > 0]
+    other = [(name, ns) for name, ns in parsed if name in calls and calls[name] == 0]
     sentences = []
     if allocating and other:
         one = len(allocating) == 1
@@ -98,7 +100,7 @@ def reading(latency, calls):
                 f"for the other {len(other)}: {ratio(a_ns[0] / o_ns[0])} times in ns, the medians' ratio; as a "
                 f"multiple of each row's own p50, {ratio(a_ratio[0])} against {ratio(o_ratio[0])} (medians).")
     timer_max = latency["timer"]["ns"]["max"]
-    maxima = [ns["max"] for _, ns in rows(latency)[1:]]
+    maxima = [ns["max"] for _, ns in parsed]
     if maxima:
         # Said of the machine only where the timer alone, in which no parse took part, reaches as
         # high as the rows do; else the maxima are left as figures.
@@ -120,7 +122,7 @@ def table(latency, counts=None):
         ["p99.9 ÷ p50"]
     lines = ["| " + " | ".join(header) + " |", "|---|" + "---:|" * (len(header) - 1)]
     for name, ns in rows(latency):
-        cells = [f"{name} (nothing taken off)" if name == TIMER else f"`{name}`"]
+        cells = [f"{name} (nothing taken off)" if name == TIMER else floor_rows.label(name)]
         if calls:
             cells.append("" if name == TIMER else (significant(calls[name]) if name in calls else "–"))
         cells += [grouped(ns[key]) for key, _ in COLUMNS]

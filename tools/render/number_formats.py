@@ -42,7 +42,8 @@ def significant(value, digits=2, zeros=False):
     10**digits on, whole and grouped (1,234), never an exponent."""
     if abs(value) >= 10 ** digits:
         return grouped(value)
-    return ("%#.*g" if zeros else "%.*g") % (digits, value)
+    # With zeros, "%#g" keeps a point that no digit follows (250.): the figure is whole.
+    return (("%#.*g" if zeros else "%.*g") % (digits, value)).rstrip(".")
 
 
 def fixed(value, places=0, group=False):

@@ -21,6 +21,7 @@ import statistics
 import sys
 
 from tools.measure import companion_rows
+from tools.render import floor_rows
 from tools.render.companion_tables import TO_NS
 from tools.render.number_formats import (fixed, grouped, grouped_whole_or_three, percent, short_rate, significant,
                                          three_or_grouped)
@@ -394,18 +395,20 @@ def in_order(row, names):
 
 
 
-def grid(row, cells, formatter):
-    """A table of techniques by inputs from {(technique, input): value}, inputs in first-seen order."""
+def grid(row, cells, formatter, last=None):
+    """A table of techniques by inputs from {(technique, input): value}, inputs in first-seen order;
+    last, (heading, cell of a technique and the inputs), a column after the inputs'."""
     inputs = []
     for _, input_name in cells:
         if input_name not in inputs:
             inputs.append(input_name)
     techniques = in_order(row, {technique for technique, _ in cells})
-    lines = ["| technique | %s |" % " | ".join(inputs), "|---|" + "---:|" * len(inputs)]
+    headings = inputs + ([last[0]] if last else [])
+    lines = ["| technique | %s |" % " | ".join(headings), "|---|" + "---:|" * len(headings)]
     for technique in techniques:
-        name = "**%s**" % technique if technique == row else technique
-        lines.append("| %s | %s |" % (name, " | ".join(
-            formatter(cells[(technique, i)]) if (technique, i) in cells else "–" for i in inputs)))
+        name = "**%s**" % technique if technique == row else floor_rows.label(technique, technique)
+        shown = [formatter(cells[(technique, i)]) if (technique, i) in cells else "–" for i in inputs]
+        lines.append("| %s | %s |" % (name, " | ".join(shown + ([last[1](technique, inputs)] if last else []))))
     return lines
 
 
@@ -440,11 +443,17 @@ def timings_lines(row, run, counts=None):
             text += ", %s instr." % grouped_whole_or_three(instructions[key])
         return text
 
+    def over_floor(technique, inputs):
+        return floor_rows.over_inputs(technique, inputs, lambda t, i: cells.get((t, i)))
+
+    floor = ("; the last column, each row's median over the floor's (%s, every byte read and nothing parsed) "
+             "on the same input, from the lowest to the highest over the inputs" % floor_rows.FLOOR
+             if floor_rows.FLOOR else "")
     return ["Median CPU ns per parse over %s repetitions, the fastest to the slowest repetition in brackets, and "
             "beside it the instructions per parse under callgrind where they were counted on the input "
-            "(price_companion_benchmark, this build, this machine as it was): lower is faster." % "/".join(
-                str(r) for r in sorted(r for r in repetitions if r)), ""] + \
-        grid(row, {key: key for key in cells}, cell) + not_timed_lines(errors)
+            "(price_companion_benchmark, this build, this machine as it was): lower is faster%s." % ("/".join(
+                str(r) for r in sorted(r for r in repetitions if r)), floor), ""] + \
+        grid(row, {key: key for key in cells}, cell, ("× floor, by input", over_floor)) + not_timed_lines(errors)
 
 
 def not_timed_lines(errors):

@@ -19,6 +19,7 @@ import statistics
 import sys
 
 from tools.measure import compact_results
+from tools.render import floor_rows
 from tools.render.number_formats import fixed, grouped_whole_or_three, short_rate
 
 ROW_NAME = re.compile(r"^(?P<technique>[^/]+)/(?P<input>[^/]+)/threads:(?P<threads>\d+)(?:/manual_time)?$")
@@ -74,7 +75,7 @@ def per_thread_table(table, first_header, not_reentrant, cell):
     counts = thread_counts(table)
     lines = header_lines(first_header, counts)
     for technique, per_count in table.items():
-        cells = [f"`{technique}`"]
+        cells = [floor_rows.label(technique)]
         for n in counts:
             if n not in per_count:
                 cells.append("not reentrant" if technique in not_reentrant else "")

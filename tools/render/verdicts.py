@@ -11,7 +11,7 @@ import statistics
 from tools.measure import companion_rows
 from tools.render import decision_table as decisions
 from tools.render import threads_table
-from tools.render import companion_tables
+from tools.render import companion_tables, floor_rows
 from tools.render.companion_tables import REFERENCE
 from tools.render import latency_table
 from tools.render.latency_table import rows as latency_rows
@@ -68,12 +68,13 @@ class Data:
     def __init__(self, companion, build_cost, threads, latency, tally, families, picks=None):
         self.companion, self.build_cost, self.threads, self.latency = companion, build_cost, threads, latency
         self.tally, self.families, self.picks = tally, families, picks
-        self.rows = [row for row in companion.techniques]
+        # The rows a verdict weighs: the floor is no parser, so no verdict names, counts or ranks it.
+        self.rows = floor_rows.parsers(companion.techniques)
         # The inputs a sentence "by input" reads over: the run's and the manifest's.
         self.inputs = companion_tables.every_input(companion)
-        self.rates = threads_table.medians(threads)
-        self.processor_time = threads_table.medians(threads, "cpu_ns_per_price")
-        self.latency_ns = dict(latency_rows(latency)[1:])
+        self.rates = without_floors(threads_table.medians(threads))
+        self.processor_time = without_floors(threads_table.medians(threads, "cpu_ns_per_price"))
+        self.latency_ns = without_floors(dict(latency_rows(latency)[1:]))
         self.compile = {}
         for entry in build_cost["techniques"]:
             for row in entry["rows"]:
@@ -114,6 +115,10 @@ class Data:
     def p(self, row, fraction):
         ns = self.latency_ns.get(row)
         return ns[fraction] if ns else None
+
+
+def without_floors(by_row):
+    return {row: value for row, value in by_row.items() if row not in floor_rows.FLOORS}
 
 
 def load(root, companion):
@@ -413,7 +418,7 @@ def boost_regex_threads(data):
               for other, t in data.processor_time.items() if len(t) > 1}
     parts = ["%s× at %d" % (ratio(growth[row][n]), n) for n in counts]
     sentences = ["`%s`'s processor time per price over its one-thread figure: %s threads." % (row, ", ".join(parts))]
-    ranges = processor_time_ranges(data.threads)
+    ranges = without_floors(processor_time_ranges(data.threads))
     for n in counts:
         if n == 2 or n == counts[-1]:
             others = [other for other in growth if n in growth[other]]
