@@ -379,9 +379,9 @@ class CiTimes(unittest.TestCase):
 
 class Ablation(unittest.TestCase):
     @staticmethod
-    def results(steps):
+    def results(steps, texts=("42.5", "42")):
         """Ablation results for two texts from (step, row, every_notation, reads, [(ns, instructions)...])."""
-        texts = ["42.5", "42"]
+        texts = list(texts)
         figures = [{"library": "Engine", "step": name, "row": row, "every_notation": every, "text": text,
                     "reads": reads, "ns": ns, "instructions": count}
                    for name, row, every, reads, measured in steps for text, (ns, count) in zip(texts, measured)]
@@ -411,6 +411,14 @@ class Ablation(unittest.TestCase):
                 else:
                     self.assertIn("No formulation", sentence)
                 self.assertEqual(bool(ablation_table.rows_not_fastest(results)), fails)
+
+
+    def test_the_tape_is_an_input_and_the_texts_are_counted(self):
+        results = self.results([(name, row, every, reads, measured + [(30.0, 300.0)])
+                                for name, row, every, reads, measured in self.ROWS], texts=("42.5", "42", "tape"))
+        self.assertTrue(ablation_table.table(results).startswith(
+            "| Library | Step | Row | `42.5` ns | instr. | `42` ns | instr. | the tape ns | instr. |"))
+        self.assertIn("rows on all three texts.", ablation_table.alternatives_sentence(results))
 
 
 class Numbers(unittest.TestCase):

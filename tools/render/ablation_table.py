@@ -3,8 +3,10 @@ their ns and instructions per parse on each text, and how much the formulation m
 literal transcription of the reference grammar or pattern (the library's literal row) over the
 library's fastest faithful formulation, text by text. A faithful formulation is a step that is a
 row: the rows are held to the reference on every notation (the row tests, the field fuzzer),
-where a step that is no row may read the three texts and not the rest."""
+where a step that is no row may read the ablation's texts and not the rest. Besides its single texts
+the ablation may read the tape's first texts in turn ("tape"), an input and not a text."""
 
+from tools.render.companion_tables import count_word
 from tools.render.number_formats import grouped, times, whole_or_three as number
 
 # The row of each library that transcribes the reference grammar or pattern as it is written.
@@ -27,6 +29,16 @@ def libraries(results):
     return [(library, list(steps[library].items())) for library in order]
 
 
+def shown_text(text):
+    """A text of the ablation as its headings write it: `42.5`, and the tape as an input."""
+    return "the tape" if text == "tape" else "`%s`" % text
+
+
+def every_text(results):
+    """"all three texts", counted from the results."""
+    return "all %s texts" % count_word(len(results["texts"]))
+
+
 def faithful(figures):
     return figures[0]["row"] is not None and all(figure["reads"] for figure in figures)
 
@@ -42,7 +54,7 @@ def fastest_rows(steps):
 
 def table(results):
     texts = results["texts"]
-    lines = ["| Library | Step | Row | " + " | ".join("`%s` ns | instr." % text for text in texts) + " |",
+    lines = ["| Library | Step | Row | " + " | ".join("%s ns | instr." % shown_text(text) for text in texts) + " |",
              "|---|---|---|" + "---:|---:|" * len(texts)]
     for library, steps in libraries(results):
         for index, (name, figures) in enumerate(steps):
@@ -74,8 +86,8 @@ def spreads(results):
 
 
 def alternatives(results):
-    """Per library, each step that is no row but reads what the library's rows read, reads the three
-    texts, and takes less time on every text than the library's fastest row on that text: (library,
+    """Per library, each step that is no row but reads what the library's rows read, reads every
+    text, and takes less time on every text than the library's fastest row on that text: (library,
     step, its ns over that row's, its instructions over that row's), the factors text by text."""
     out = []
     for library, steps in libraries(results):
@@ -97,7 +109,7 @@ def alternatives_sentence(results):
     found = alternatives(results)
     if not found:
         return ("- No formulation that reads what its library's rows read takes less time than the library's "
-                "rows on all three texts.")
+                "rows on %s." % every_text(results))
     return "\n".join("- %s: %s takes %s to %s the time of the library's fastest row, text by text, and %s to %s "
                      "its instructions." % (library, name, times(min(ns)), times(max(ns)), times(min(counts)),
                                            times(max(counts))) for library, name, ns, counts in found)
@@ -113,7 +125,8 @@ def rows_not_fastest(results):
 
 def spread_table(results):
     texts = results["texts"]
-    lines = ["| Library | Literal | " + " | ".join("`%s`: fastest faithful, literal over it" % text for text in texts)
+    lines = ["| Library | Literal | " + " | ".join("%s: fastest faithful, literal over it" % shown_text(text)
+                                                  for text in texts)
              + " |", "|---|---|" + "---|" * len(texts)]
     for library, literal, per_text in spreads(results):
         cells = ["`%s`, %s" % (row, times(factor)) for _, row, factor in per_text]
@@ -159,10 +172,12 @@ def verdicts(results):
         second = min((library for library in present if library != winner),
                      key=lambda library: max(best[library][i] / best[winner][i] for i in range(len(texts))))
         factors = [best[second][i] / best[winner][i] for i in range(len(texts))]
-        sentences.append("Written well, %s is the fastest regex engine on all three texts of the ablation, the next "
-                         "(%s) taking %s to %s its time." % (winner, second, times(min(factors)), times(max(factors))))
+        sentences.append("Written well, %s is the fastest regex engine on %s of the ablation, the next "
+                         "(%s) taking %s to %s its time." % (winner, every_text(results), second, times(min(factors)),
+                                                             times(max(factors))))
     else:
-        sentences.append("Written well, no one regex engine is the fastest on all three texts of the ablation.")
+        sentences.append("Written well, no one regex engine is the fastest on %s of the ablation."
+                         % every_text(results))
     qi = fastest_faithful(results, "Spirit Qi")
     for library in SUCCESSORS:
         mine = fastest_faithful(results, library)
