@@ -25,6 +25,7 @@ FUZZERS = {
     "price_fuzzer": (60, 512, ["-dict=fuzz/price.dict"], ["fuzz/corpus"]),
     "field_fuzzer": (60, 1024, ["-dict=fuzz/price.dict"], ["fuzz/corpus", "fuzz/field_corpus"]),
     "price_file_fuzzer": (30, 135000, [], ["fuzz/file_corpus"]),
+    "prefix_fuzzer": (60, 512, ["-dict=fuzz/price.dict"], ["fuzz/corpus"]),
 }
 # Long enough for every committed seed: the 32 KiB text that std::regex once overflowed on.
 SEED_PASS_MAX_LEN = 40000

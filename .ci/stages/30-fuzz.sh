@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang++ and runs each on its committed seeds: price_fuzzer
 # (the four entries with each other) and field_fuzzer (every technique of the companion against
 # the inline Qi expression) for a minute each, price_file_fuzzer (the prices file's reader
-# against a model of it) for half a minute, then plants a few faults and checks that the fuzzers
+# against a model of it) for half a minute, prefix_fuzzer (the hand-written parser's prefix entry
+# against its whole-text entry) for a minute, then plants a few faults and checks that the fuzzers
 # catch them. A crash, a sanitizer report, a disagreement or a slow
 # input fails the stage; the input is then left in build/ci-fuzz/ as crash-* or timeout-*.
 set -euo pipefail
@@ -53,6 +54,7 @@ run price_fuzzer 60 512 -dict=../../fuzz/price.dict ../../fuzz/corpus
 run field_fuzzer 60 1024 -dict=../../fuzz/price.dict ../../fuzz/corpus ../../fuzz/field_corpus
 # Past two read blocks of 64 KiB, so that the large seeds keep their lines across the edges.
 run price_file_fuzzer 30 135000 ../../fuzz/file_corpus
+run prefix_fuzzer 60 512 -dict=../../fuzz/price.dict ../../fuzz/corpus
 
 # A few of the planted faults (fuzz/planted_faults), one of each kind the seeds must catch: each
 # in a scratch tree, the fuzzers run a fifth of their time. A fault not caught, or a patch that
