@@ -1,4 +1,4 @@
-#include "hand_written/text_words.hpp"
+#include "techniques/hand_written/text_words.hpp"
 #include "techniques/hand_written/hand_written.hpp"
 
 bool read_bytes(char const* first, char const* last, price& result) {
