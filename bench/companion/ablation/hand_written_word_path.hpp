@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "techniques/hand_written/text_words.hpp"
 #include "price/price.hpp"
+#include "techniques/hand_written/text_words.hpp"
 
 // A word path for the hand-written parser, tried and kept out of the library: a text of 4 to 8
 // bytes that is a whole number or a decimal of up to four places, with a sign and no blank, read in
