@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang++ and runs each on its committed seeds: price_fuzzer
-# (the four entries with each other) and field_fuzzer (every technique of the companion against
+# (the four entries with each other), prefix_fuzzer (the hand-written prefix entry against its
+# whole-text entry) for half a minute, and field_fuzzer (every technique of the companion against
 # the inline Qi expression) for a minute each, price_file_fuzzer (the prices file's reader
 # against a model of it) for half a minute, then plants a few faults and checks that the fuzzers
 # catch them. A crash, a sanitizer report, a disagreement or a slow
@@ -48,6 +49,8 @@ if ! ./fuzz/field_fuzzer -runs=0 -max_len=40000 ../../fuzz/corpus ../../fuzz/fie
 fi
 
 run price_fuzzer 60 512 -dict=../../fuzz/price.dict ../../fuzz/corpus
+# The hand-written parser's prefix entry against its whole-text entry, a delimiter after the price.
+run prefix_fuzzer 30 512 -dict=../../fuzz/price.dict ../../fuzz/corpus
 # 1024 bytes: room for the 614 fraction digits past which Qi's and X3's real parsers change
 # their path, far below the 4 KiB from which the std_regex row refuses a text.
 run field_fuzzer 60 1024 -dict=../../fuzz/price.dict ../../fuzz/corpus ../../fuzz/field_corpus
