@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang++ and runs each on its committed seeds: price_fuzzer
-# (the four entries with each other), prefix_fuzzer (the hand-written prefix entry against its
-# whole-text entry) for half a minute, and field_fuzzer (every technique of the companion against
-# the inline Qi expression) for a minute each, price_file_fuzzer (the prices file's reader
-# against a model of it) for half a minute, then plants a few faults and checks that the fuzzers
-# catch them. A crash, a sanitizer report, a disagreement or a slow
+# (the four entries with each other) and field_fuzzer (every technique of the companion against
+# the inline Qi expression) for a minute each, prefix_fuzzer (the hand-written prefix entry against
+# its whole-text entry) and price_file_fuzzer (the prices file's reader against a model of it) for
+# half a minute each, then plants a few faults and checks that the fuzzers catch them. A crash, a
+# sanitizer report, a disagreement or a slow
 # input fails the stage; the input is then left in build/ci-fuzz/ as crash-* or timeout-*.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
