@@ -1,8 +1,9 @@
-// The hand-written parser's entries, and the floor row's reads, never load a byte outside
-// [first, last): every text of the companion's inputs (the built-in ones and the start of the
-// tape), of the notation texts and of the fuzzers' seeds is placed against the end of a readable
-// page and against its start, the pages beyond made unreadable, and read there by every entry and
-// both load paths. A load outside the text ends the test with a fault, sanitized or not.
+// The hand-written parser's entries, the ablation's word path and the floor row's reads never load
+// a byte outside [first, last): every text of the companion's inputs (the built-in ones and the
+// start of the tape), of the notation texts and of the fuzzers' seeds is placed against the end of
+// a readable page and against its start, the pages beyond made unreadable, and read there by each
+// of them, the word loads and the byte loads. A load outside the text ends the test with a fault,
+// sanitized or not.
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "hand_written/portable_entry.hpp"
-#include "hand_written/text_words.hpp"
+#include "ablation/hand_written_word_path.hpp"
 #include "hand_written_price.hpp"
 #include "oracle/notation_texts.hpp"
+#include "techniques/hand_written/text_words.hpp"
 #include "workloads/benchmark_inputs.hpp"
 #include "workloads/price_tape.hpp"
 
@@ -92,9 +93,11 @@ class guarded_pages {
 
 struct readings {
   bool parsed;
-  bool parsed_by_bytes;
+  bool by_words;  // the word path alone, on word loads and on byte loads
+  bool by_bytes;
   bool general;
   std::int64_t units;
+  std::int64_t units_by_words;
   std::int64_t units_by_bytes;
   std::int64_t general_units;
   hand_written_price::prefix_result prefix;
@@ -106,7 +109,11 @@ struct readings {
 readings read_at(char const* first, char const* last) {
   readings r{};
   r.parsed = hand_written_price::parse(first, last, r.units);
-  r.parsed_by_bytes = hand_written_price::parse_with_byte_loads(first, last, r.units_by_bytes);
+  auto const size = static_cast<std::size_t>(last - first);
+  if (hand_written_word_path::word_path_size(size)) {
+    r.by_words = hand_written_word_path::read_short<text_words::word_loads>(first, size, r.units_by_words);
+    r.by_bytes = hand_written_word_path::read_short<text_words::byte_loads>(first, size, r.units_by_bytes);
+  }
   r.general = hand_written_price::parse_general(first, last, r.general_units);
   r.prefix = hand_written_price::parse_prefix(first, last, r.prefix_units);
   r.folded = text_words::fold_bytes<text_words::word_loads>(first, last);
@@ -130,9 +137,14 @@ TEST(HandWrittenBounds, NoReadOutsideTheText) {
     readings const start = read_at(pages.begin(), pages.begin() + text.size());
 
     EXPECT_EQ(end.parsed, end.general) << text;
-    EXPECT_EQ(end.parsed_by_bytes, end.general) << text;
     if (end.general) {
       EXPECT_EQ(end.units, end.general_units) << text;
+    }
+    // The word path takes some of the texts: those it takes, it reads as the general path.
+    EXPECT_EQ(end.by_words, end.by_bytes) << text;
+    if (end.by_words) {
+      EXPECT_TRUE(end.general) << text;
+      EXPECT_EQ(end.units_by_words, end.general_units) << text;
       EXPECT_EQ(end.units_by_bytes, end.general_units) << text;
     }
     EXPECT_EQ(end.prefix.ptr - at_end, start.prefix.ptr - pages.begin()) << text;

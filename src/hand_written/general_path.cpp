@@ -158,10 +158,8 @@ bool read_decimal(char const*& p, char const* last, char const* whole_begin, std
 
 }  // namespace
 
-namespace hand_written_price {
-
 // One pass: the whole digits are read once, and a '.' after them turns them into a decimal.
-bool parse_general(char const* first, char const* last, price& result) {
+bool parse_hand_written_general(char const* first, char const* last, price& result) {
   char const* p = skip_blanks(first, last);
   bool const negative = p != last && *p == '-';
   if (p != last && (*p == '+' || *p == '-')) {
@@ -209,5 +207,3 @@ bool parse_general(char const* first, char const* last, price& result) {
   result = value;
   return true;
 }
-
-}  // namespace hand_written_price

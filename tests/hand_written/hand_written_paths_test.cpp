@@ -8,8 +8,9 @@
 #include <string>
 #include <system_error>
 
-#include "hand_written/portable_entry.hpp"
+#include "ablation/hand_written_word_path.hpp"
 #include "hand_written_price.hpp"
+#include "techniques/hand_written/text_words.hpp"
 
 namespace {
 
@@ -26,6 +27,18 @@ std::ostream& operator<<(std::ostream& out, reading const& r) {
 
 using entry = bool (*)(char const*, char const*, std::int64_t&);
 
+// The ablation's word path before the library's entry, with either of its loads: its figures are
+// published beside the row's, so it is held to the same readings.
+template <class Loads>
+bool word_path_first(char const* first, char const* last, std::int64_t& units) {
+  auto const size = static_cast<std::size_t>(last - first);
+  return (hand_written_word_path::word_path_size(size) &&
+          hand_written_word_path::read_short<Loads>(first, size, units)) ||
+         hand_written_price::parse(first, last, units);
+}
+constexpr entry word_path_entries[] = {word_path_first<text_words::word_loads>,
+                                       word_path_first<text_words::byte_loads>};
+
 // The text in a block of its own size, so that a sanitized build sees a read past its end.
 reading read_alone(entry parse, std::string const& text) {
   std::unique_ptr<char[]> const block(new char[std::max<std::size_t>(text.size(), 1)]);
@@ -35,15 +48,17 @@ reading read_alone(entry parse, std::string const& text) {
   return {accepted, accepted ? units : -1};
 }
 
-// Both load paths of the library's entry read `text` as the general path does, and a refused
-// text leaves the result untouched.
+// The library's entry and the word path on both loads read `text` as the general path does, and a
+// refused text leaves the result untouched.
 void expect_as_general(std::string const& text) {
   reading const general = read_alone(hand_written_price::parse_general, text);
   ASSERT_EQ(read_alone(hand_written_price::parse, text), general) << '"' << text << '"';
-  ASSERT_EQ(read_alone(hand_written_price::parse_with_byte_loads, text), general) << '"' << text << '"';
+  for (entry const word_path : word_path_entries) {
+    ASSERT_EQ(read_alone(word_path, text), general) << '"' << text << '"';
+  }
 }
 
-// Every character that the word path and the scalar path tell apart, a NUL and a letter among
+// Every character that the word path and the fast path tell apart, a NUL and a letter among
 // them.
 std::string const alphabet{"0159.-+ \t/eEx\0", 14};
 
@@ -68,7 +83,7 @@ TEST(HandWrittenPaths, EveryShortTextAsTheGeneralPathReadsIt) {
 
 // Texts of 6 to 17 characters, mostly digits so that the numbers are long, and the forms of a
 // feed with their signs and blanks: the borders of the word path (8 bytes, 4 decimals, 8 digits)
-// and of the scalar path's reads of eight decimals at a time.
+// and of the fast path's reads of eight decimals at a time.
 TEST(HandWrittenPaths, LongerTextsAsTheGeneralPathReadsThem) {
   std::mt19937 engine(38);
   auto below = [&engine](unsigned bound) { return static_cast<unsigned>(engine() % bound); };
@@ -108,7 +123,7 @@ TEST(HandWrittenPaths, LongerTextsAsTheGeneralPathReadsThem) {
   }
 }
 
-// The word path's borders, with their prices: each must come out of both load paths as here.
+// The word path's borders, with their prices: each must come out of every entry as here.
 TEST(HandWrittenPaths, WordPathBorders) {
   struct border {
     std::string text;
@@ -128,7 +143,7 @@ TEST(HandWrittenPaths, WordPathBorders) {
       {"-.", false, 0},
       {"+-5", false, 0},
       {"1.2345", true, 197520},   // four decimals: the word path's last
-      {"1.23456", true, 197530},  // five: the scalar path's
+      {"1.23456", true, 197530},  // five: the fast path's
       {"-9.9999", true, -1599984},
       {"9999999", true, 1599999840000},
       {"12345678", true, 1975308480000},  // eight whole digits: past the word path
@@ -148,8 +163,9 @@ TEST(HandWrittenPaths, WordPathBorders) {
   for (border const& c : cases) {
     reading const expected{c.accepted, c.accepted ? c.units : -1};
     EXPECT_EQ(read_alone(hand_written_price::parse, c.text), expected) << '"' << c.text << '"';
-    EXPECT_EQ(read_alone(hand_written_price::parse_with_byte_loads, c.text), expected)
-        << '"' << c.text << '"';
+    for (entry const word_path : word_path_entries) {
+      EXPECT_EQ(read_alone(word_path, c.text), expected) << '"' << c.text << '"';
+    }
     EXPECT_EQ(read_alone(hand_written_price::parse_general, c.text), expected) << '"' << c.text << '"';
   }
 }

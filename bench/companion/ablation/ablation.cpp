@@ -92,11 +92,10 @@ std::vector<step> make_steps(std::vector<technique> const& rows) {
   using namespace ablation;
   std::vector<step> steps;
   steps.push_back(alternative_step<hand_written_general>("hand-written", "the general path alone"));
-  steps.push_back(alternative_step<hand_written_scalar>("hand-written", "+ the scalar path before it"));
-  steps.push_back(row_step(rows, "hand-written", "+ the word path before both (the row)", "hand_written"));
+  steps.push_back(row_step(rows, "hand-written", "+ the fast path before it (the row)", "hand_written"));
+  steps.push_back(alternative_step<hand_written_word_path_first>(
+      "hand-written", "a word path before both, branch-free for 4 to 8 bytes (not in the library)"));
   steps.push_back(function_step<hand_written_word_path_alone>("hand-written", "the word path alone"));
-  steps.push_back(
-      alternative_step<hand_written_byte_loads>("hand-written", "the row's paths, bytes loaded one by one"));
   steps.push_back(row_step(rows, "hand-written", "the prefix entry, a delimiter after each text (the row)",
                            "hand_written_prefix"));
   // The floor's function, as a step that reads no price: no library's fastest row.

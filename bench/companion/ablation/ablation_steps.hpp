@@ -30,14 +30,12 @@ bool ctre_two_possessive(char const* first, char const* last, price& result);
 
 namespace ablation {
 
-// The hand-written parser: the general path alone (one pass, checked arithmetic); the scalar
-// path before it, the parser as it was before the word path; the word path alone (the short
-// whole numbers and decimals only); the row's paths with the word path's bytes loaded one by
-// one, as a big-endian build loads them.
+// The hand-written parser: the general path alone (one pass, checked arithmetic); a word path
+// tried before the library's entry, and that word path alone (the short whole numbers and
+// decimals only): hand_written_word_path.hpp says why the library leaves it out.
 bool hand_written_general(char const* first, char const* last, price& result);
-bool hand_written_scalar(char const* first, char const* last, price& result);
+bool hand_written_word_path_first(char const* first, char const* last, price& result);
 bool hand_written_word_path_alone(char const* first, char const* last, price& result);
-bool hand_written_byte_loads(char const* first, char const* last, price& result);
 
 // PCRE2 (JIT), RE2, Boost.Regex and std::regex: the two patterns of notation_alternatives.hpp
 // tried in turn; in PCRE2 and Boost.Regex, the one and the two with possessive repeats.

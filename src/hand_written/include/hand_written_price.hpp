@@ -31,11 +31,11 @@ inline constexpr std::int64_t units_per_whole = 160000;
 
 // True and the price in `units` when the whole of [first, last) is a price; false and `units`
 // untouched otherwise.
-bool parse(char const* first, char const* last, std::int64_t& units);
+inline bool parse(char const* first, char const* last, std::int64_t& units);
 
-// The same readings by the general path alone, which parse's faster paths hand every text they
-// do not take: callable on its own so that a test can hold them to it.
-bool parse_general(char const* first, char const* last, std::int64_t& units);
+// The same readings by the general path alone, which parse's fast path hands every text it does
+// not take: callable on its own so that a test can hold the fast path to it.
+inline bool parse_general(char const* first, char const* last, std::int64_t& units);
 
 // Where parse_prefix stopped, and whether it read a price, as std::from_chars says it.
 struct prefix_result {
@@ -61,10 +61,14 @@ prefix_result parse_prefix(char const* first, char const* last, std::int64_t& un
 
 }  // namespace hand_written_price
 
-// The entries' names before the namespace, for callers that have them.
-inline bool parse_hand_written(char const* first, char const* last, std::int64_t& units) {
-  return hand_written_price::parse(first, last, units);
+// The entries under the names they had before the namespace, which the library's objects still
+// define: the two in the namespace call them, and a caller may use either name.
+bool parse_hand_written(char const* first, char const* last, std::int64_t& units);
+bool parse_hand_written_general(char const* first, char const* last, std::int64_t& units);
+
+inline bool hand_written_price::parse(char const* first, char const* last, std::int64_t& units) {
+  return parse_hand_written(first, last, units);
 }
-inline bool parse_hand_written_general(char const* first, char const* last, std::int64_t& units) {
-  return hand_written_price::parse_general(first, last, units);
+inline bool hand_written_price::parse_general(char const* first, char const* last, std::int64_t& units) {
+  return parse_hand_written_general(first, last, units);
 }

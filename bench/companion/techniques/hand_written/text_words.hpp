@@ -6,8 +6,8 @@
 
 // A text's bytes in 64-bit words, its first byte in a word's lowest byte, read without a byte
 // outside [first, last) ever being loaded: a text of up to 16 bytes takes at most two loads of
-// one size, which overlap where its length is not a multiple of that size. Shared by the fast
-// path of the parser and the floor row that reads the bytes and parses nothing.
+// one size, which overlap where its length is not a multiple of that size. Shared by the floor row,
+// which reads the bytes and parses nothing, and the ablation's word path of the hand-written parser.
 // Inlined into their callers whatever the compiler's estimate of their size: each is a few
 // instructions once its loads are known, and a call would cost more than the loads.
 #if defined(__GNUC__) || defined(__clang__)
@@ -30,7 +30,7 @@ struct word_loads {
 };
 
 // Byte by byte: the same word on a machine of either byte order. A big-endian build takes it, and
-// the tests run it beside the word loads.
+// the bounds test runs it beside the word loads.
 struct byte_loads {
   template <class Word>
   TEXT_WORDS_INLINE static Word load(char const* p) {

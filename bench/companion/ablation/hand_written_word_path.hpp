@@ -3,17 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "hand_written/text_words.hpp"
 #include "price/price.hpp"
+#include "techniques/hand_written/text_words.hpp"
 
-// The word path: a text of 1 to 8 bytes that is a whole number or a decimal of up to four places,
-// with a sign and no blank, read in one word without a loop or a branch on its characters. These
-// are most of a feed's prices (the tape's decimals and whole numbers), whose lengths and forms
-// vary from one text to the next: loops over their characters would mispredict their ends. Every
-// other text, and every text that it would refuse, it leaves to the parser's other paths.
+// A word path for the hand-written parser, tried and kept out of the library: a text of 4 to 8
+// bytes that is a whole number or a decimal of up to four places, with a sign and no blank, read in
+// one word without a loop or a branch on its characters. It spares a feed's unpredictable texts
+// the mispredicted ends of the library's loops, and costs a predictable text a longer chain of
+// dependent steps than those loops: the ablation measures both sides. Every text that it would
+// refuse it leaves to the library's entry.
 //
-// Loads is text_words::word_loads or byte_loads: the library takes the word loads on a
-// little-endian machine, and the tests hold both to the general path.
+// Loads is text_words::word_loads or byte_loads.
 
 #if defined(__GNUC__) || defined(__clang__)
 #define HAND_WRITTEN_INLINE inline __attribute__((always_inline))
@@ -21,7 +21,7 @@
 #define HAND_WRITTEN_INLINE inline
 #endif
 
-namespace hand_written_fast_path {
+namespace hand_written_word_path {
 
 // 0x80 in the lowest byte of `word` that is not an ASCII digit, and perhaps in bytes above it;
 // zero when every byte is a digit. Adding 0x46 sets the top bit of a byte above '9' (up to
@@ -57,7 +57,7 @@ inline std::uint64_t value_of_eight(std::uint64_t word) {
 }
 
 // The texts the word path reads: 4 to 8 bytes, two overlapping loads of four. Shorter ones, whole
-// numbers of up to three digits mostly, the scalar path reads as fast without mispredicting much.
+// numbers of up to three digits mostly, the library's loops read as fast without mispredicting much.
 inline bool word_path_size(std::size_t size) { return size - 4 < 5; }
 
 // The bytes after the first that is not a digit are moved down over it; when that byte is the
@@ -100,4 +100,4 @@ HAND_WRITTEN_INLINE bool read_short(char const* first, std::size_t size, price& 
   return true;
 }
 
-}  // namespace hand_written_fast_path
+}  // namespace hand_written_word_path
