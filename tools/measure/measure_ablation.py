@@ -20,7 +20,8 @@ import tempfile
 from tools.measure.count_instructions import read_dump, valgrind_version
 
 TOLERANCE = 0.01
-# The tape: its first mix_size texts, parsed in turn (bench/companion/ablation/ablation.cpp).
+# The tape: timed whole, its instructions counted on its first mix_size texts, parsed in turn
+# (bench/companion/ablation/ablation.cpp).
 TEXTS = ["42.5", "42", "42 1/2", "tape"]
 SHORT_PARSES = 10000
 LONG_PARSES = 50000

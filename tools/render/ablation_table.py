@@ -4,7 +4,7 @@ literal transcription of the reference grammar or pattern (the library's literal
 library's fastest faithful formulation, text by text. A faithful formulation is a step that is a
 row: the rows are held to the reference on every notation (the row tests, the field fuzzer),
 where a step that is no row may read the ablation's texts and not the rest. Besides its single texts
-the ablation may read the tape's first texts in turn ("tape"), an input and not a text."""
+the ablation may read the tape's texts in turn ("tape"), an input and not a text."""
 
 from tools.render.companion_tables import count_word
 from tools.render.number_formats import grouped, times, whole_or_three as number

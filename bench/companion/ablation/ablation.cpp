@@ -1,6 +1,6 @@
 // Each library's expression built up a step at a time, each step's time and instructions per
-// parse on three texts, 42.5, 42 and 42 1/2, and on the tape's first texts (mix_size of them, as
-// the instruction counts take them), parsed in turn. A step is a parser of its own (ablation_steps.hpp)
+// parse on three texts, 42.5, 42 and 42 1/2, and on the tape, its texts parsed in turn (timed on the
+// whole tape, counted on its first mix_size texts). A step is a parser of its own (ablation_steps.hpp)
 // or one of the rows, called as the rows are: out of line, directly, each result through
 // benchmark::DoNotOptimize, in the row's own timing loop for a row.
 //
@@ -208,7 +208,11 @@ int main(int argc, char** argv) {
     stores.emplace_back(std::vector<std::string>{text});
     texts.push_back(stores.back().ranges());
   }
-  stores.push_back(make_price_tape(mix_size));
+  // The tape is timed whole, as the companion's tape row times it: its first few thousand texts,
+  // parsed again and again, a branch predictor learns. Its instructions per parse are counted, and
+  // its readings checked, on those first texts: a parse's instructions do not depend on what the
+  // predictor has learnt.
+  stores.push_back(make_price_tape(count || steps_out != nullptr ? mix_size : tape_size));
   texts.push_back(stores.back().ranges());
 
   if (steps_out != nullptr) {
