@@ -420,6 +420,13 @@ class Ablation(unittest.TestCase):
             "| Library | Step | Row | `42.5` ns | instr. | `42` ns | instr. | the tape ns | instr. |"))
         self.assertIn("rows on all three texts.", ablation_table.alternatives_sentence(results))
 
+    def test_a_library_without_a_literal_row_has_no_spread(self):
+        # "Engine" has no literal transcription: its first step, no row, must not stand for one.
+        results = self.results(self.ROWS + [("the general path", None, True, True, [(200.0, 2000.0), (90.0, 900.0)])])
+        self.assertNotIn("Engine", ablation_table.LITERAL)
+        self.assertEqual(ablation_table.spreads(results), [])
+        ablation_table.block(results)  # renders without a literal row
+
 
 class Numbers(unittest.TestCase):
     def test_each_format_at_its_edges(self):

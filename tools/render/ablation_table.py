@@ -76,7 +76,11 @@ def spreads(results):
     """Per library: (literal step, fastest faithful step per text, literal/fastest per text)."""
     out = []
     for library, steps in libraries(results):
-        literal = next((figures for _, figures in steps if figures[0]["row"] == LITERAL.get(library)), None)
+        # A library of no literal transcription (the hand-written parser) has no spread: without
+        # this, its steps that are no row would match the missing literal row's None.
+        if library not in LITERAL:
+            continue
+        literal = next((figures for _, figures in steps if figures[0]["row"] == LITERAL[library]), None)
         fastest = fastest_rows(steps)
         if literal is None or fastest is None:
             continue
