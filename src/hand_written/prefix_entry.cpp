@@ -1,5 +1,5 @@
+#include <charconv>  // std::errc
 #include <cstdint>
-#include <system_error>
 
 #include "hand_written/character_scan.hpp"
 #include "hand_written_price.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <charconv>  // std::errc, as std::from_chars_result holds it, from a far lighter header than <system_error>
 #include <cstdint>
-#include <system_error>
 
 // The hand-written price parser, a library of its own: no Boost, nothing but this header and the
 // library (its version's macros in hand_written_price_version.hpp beside it). A price counts

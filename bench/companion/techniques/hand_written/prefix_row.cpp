@@ -1,4 +1,4 @@
-#include <system_error>
+#include <charconv>  // std::errc
 
 #include "hand_written/character_scan.hpp"
 #include "techniques/hand_written/hand_written.hpp"
