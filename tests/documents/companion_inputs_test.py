@@ -5,6 +5,7 @@ results file lacks: said, never a crash, and an average naming the inputs it tak
 
 import json
 import os
+import re
 import shutil
 import tempfile
 import unittest
@@ -125,7 +126,9 @@ class InputsAResultsFileLacks(unittest.TestCase):
         self.assertNotIn("exponent", shown["`spirit_x3` over `parse_spirit_quick_new`, instructions"])
         data = verdicts.load(ROOT, results)
         grammar = verdicts.grammar(data)
-        self.assertIn("`exponent` 0.74×", grammar)
+        # `exponent` holds a copy of `sample`'s times: its ratio is said as `sample`'s is.
+        sample = re.search(r"`sample` ([0-9.]+×)", grammar).group(1)
+        self.assertIn("`exponent` %s" % sample, grammar)
         self.assertTrue(grammar.endswith(self.UNCOUNTED), grammar)
         self.assertIn(self.UNCOUNTED, verdicts.regex(data))
         table = companion_tables.markdown_table(results.techniques, results.inputs, results.rows)
@@ -146,7 +149,8 @@ class InputsAResultsFileLacks(unittest.TestCase):
                       "`negative_decimal` and `long_decimal`), ns:", rates)
         self.assertTrue(rates.endswith(self.UNTIMED + " " + self.UNCOUNTED), rates)
         self.assertTrue(table.split("\n")[0].endswith("| tape | exponent | × floor, by input |"))
-        self.assertTrue(table.split("\n")[2].endswith("| not measured | — |"))
+        # The input's cell says so; the floor's column after it stands on the inputs measured.
+        self.assertRegex(table.split("\n")[2], r"\| not measured \| [^|]+ \|$")
 
     def test_an_average_names_the_inputs_it_takes(self):
         results = committed()
