@@ -109,11 +109,8 @@ struct readings {
 readings read_at(char const* first, char const* last) {
   readings r{};
   r.parsed = hand_written_price::parse(first, last, r.units);
-  auto const size = static_cast<std::size_t>(last - first);
-  if (hand_written_word_path::word_path_size(size)) {
-    r.by_words = hand_written_word_path::read_short<text_words::word_loads>(first, size, r.units_by_words);
-    r.by_bytes = hand_written_word_path::read_short<text_words::byte_loads>(first, size, r.units_by_bytes);
-  }
+  r.by_words = hand_written_word_path::word_path_only<text_words::word_loads>(first, last, r.units_by_words);
+  r.by_bytes = hand_written_word_path::word_path_only<text_words::byte_loads>(first, last, r.units_by_bytes);
   r.general = hand_written_price::parse_general(first, last, r.general_units);
   r.prefix = hand_written_price::parse_prefix(first, last, r.prefix_units);
   r.folded = text_words::fold_bytes<text_words::word_loads>(first, last);

@@ -29,15 +29,8 @@ using entry = bool (*)(char const*, char const*, std::int64_t&);
 
 // The ablation's word path before the library's entry, with either of its loads: its figures are
 // published beside the row's, so it is held to the same readings.
-template <class Loads>
-bool word_path_first(char const* first, char const* last, std::int64_t& units) {
-  auto const size = static_cast<std::size_t>(last - first);
-  return (hand_written_word_path::word_path_size(size) &&
-          hand_written_word_path::read_short<Loads>(first, size, units)) ||
-         hand_written_price::parse(first, last, units);
-}
-constexpr entry word_path_entries[] = {word_path_first<text_words::word_loads>,
-                                       word_path_first<text_words::byte_loads>};
+constexpr entry word_path_entries[] = {hand_written_word_path::word_path_first<text_words::word_loads>,
+                                       hand_written_word_path::word_path_first<text_words::byte_loads>};
 
 // The text in a block of its own size, so that a sanitized build sees a read past its end.
 reading read_alone(entry parse, std::string const& text) {

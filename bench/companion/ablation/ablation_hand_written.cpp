@@ -1,5 +1,3 @@
-#include <cstddef>
-
 #include "ablation/ablation_steps.hpp"
 #include "ablation/hand_written_word_path.hpp"
 #include "hand_written_price.hpp"
@@ -14,16 +12,11 @@ bool hand_written_general(char const* first, char const* last, price& result) {
 }
 
 bool hand_written_word_path_first(char const* first, char const* last, price& result) {
-  auto const size = static_cast<std::size_t>(last - first);
-  return (hand_written_word_path::word_path_size(size) &&
-          hand_written_word_path::read_short<text_words::native_loads>(first, size, result)) ||
-         hand_written_price::parse(first, last, result);
+  return hand_written_word_path::word_path_first<text_words::native_loads>(first, last, result);
 }
 
 bool hand_written_word_path_alone(char const* first, char const* last, price& result) {
-  auto const size = static_cast<std::size_t>(last - first);
-  return hand_written_word_path::word_path_size(size) &&
-         hand_written_word_path::read_short<text_words::native_loads>(first, size, result);
+  return hand_written_word_path::word_path_only<text_words::native_loads>(first, last, result);
 }
 
 }  // namespace ablation

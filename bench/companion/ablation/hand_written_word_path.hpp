@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "hand_written_price.hpp"
 #include "price/price.hpp"
 #include "techniques/hand_written/text_words.hpp"
 
@@ -98,6 +99,21 @@ HAND_WRITTEN_INLINE bool read_short(char const* first, std::size_t size, price& 
       static_cast<price>(value_of_eight(digits << (64 - 8 * digit_count)) * units_per_digit[decimals]);
   result = negative ? -value : value;
   return true;
+}
+
+// The word path alone: false for every text it leaves to the library, and for every text outside
+// its sizes.
+template <class Loads>
+HAND_WRITTEN_INLINE bool word_path_only(char const* first, char const* last, price& result) {
+  auto const size = static_cast<std::size_t>(last - first);
+  return word_path_size(size) && read_short<Loads>(first, size, result);
+}
+
+// The word path before the library's entry, which reads every text the word path leaves: the
+// ablation's step, and what the tests hold to the library's readings.
+template <class Loads>
+HAND_WRITTEN_INLINE bool word_path_first(char const* first, char const* last, price& result) {
+  return word_path_only<Loads>(first, last, result) || hand_written_price::parse(first, last, result);
 }
 
 }  // namespace hand_written_word_path

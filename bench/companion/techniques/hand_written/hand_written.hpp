@@ -14,8 +14,8 @@
 // the price and the delimiter skipped by the caller, as the entry leaves them.
 bool parse_hand_written_prefix_row(char const* first, char const* last, price& result);
 
-// A floor, not a parser: every byte of the text read with the word loads of the library's fast
-// path (never a byte outside it), folded into one value that is kept; nothing parsed. Its row
-// times what touching a text's bytes costs, beside which the parsers' rows are set; it reads no
-// price, and no check of prices takes it (techniques.hpp, make_floor_rows).
+// A floor, not a parser: every byte of the text read in words (text_words.hpp, never a byte outside
+// it), folded into one value that is kept; nothing parsed. Its row times what touching a text's
+// bytes costs, beside which the parsers' rows are set; it reads no price, and no check of prices
+// takes it (techniques.hpp, make_floor_rows).
 bool read_bytes(char const* first, char const* last, price& result);
